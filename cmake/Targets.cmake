@@ -1,0 +1,38 @@
+# Every target of ours builds with the same warnings, and warnings are errors.
+add_library(astronaut_warnings INTERFACE)
+target_compile_options(astronaut_warnings INTERFACE -Wall -Wextra -Wshadow -Werror)
+
+# astronaut_library(<name> DIRS <folders...> [EXCLUDE <regex>])
+# One static library from every .cpp under the given folders. Sources are globbed so that a new
+# class only needs its two files; CONFIGURE_DEPENDS re-runs the glob on each build.
+function(astronaut_library name)
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DIRS" ${ARGN})
+    set(sources "")
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+        list(APPEND sources ${found})
+    endforeach()
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PRIVATE astronaut_warnings)
+endfunction()
+
+# astronaut_test(<name> DIRS <folders...> LIBS <libraries...>)
+# One GoogleTest executable; each test case becomes a CTest test.
+function(astronaut_test name)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    set(sources "")
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+        list(APPEND sources ${found})
+    endforeach()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                                          astronaut_warnings)
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,118 @@
+#include "app/GameApp.h"
+
+#include "platform/log/Log.h"
+#include "platform/math/Random.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/time/Time.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace App {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+// A headless session without a frame limit still ends: ten minutes of game at 60 frames a second.
+constexpr std::int64_t kHeadlessFrameCap = 60 * 60 * 10;
+
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+} // namespace
+
+void RequestStop() { stopRequested = true; }
+
+SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::int64_t frames) {
+    using Clock = std::chrono::steady_clock;
+    const bool headless = window.isHeadless();
+    const std::int64_t limit = frames > 0 ? frames : (headless ? kHeadlessFrameCap : 0);
+    engine.hooks().input = [&engine, &window] { window.PollEvents(engine); };
+
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    SessionSummary summary;
+    while (window.isOpen() && !engine.isQuitRequested() && !stopRequested) {
+        if (limit > 0 && summary.frames >= limit) {
+            break;
+        }
+        const Clock::time_point frameStart = Clock::now();
+        double delta = kHeadlessFrame;
+        double realtime = -1;
+        if (!headless) {
+            delta = std::chrono::duration<double>(frameStart - last).count();
+            realtime = std::chrono::duration<double>(frameStart - start).count();
+            // The first frame has no previous one; give it a nominal step.
+            if (summary.frames == 0) {
+                delta = kHeadlessFrame;
+            }
+        }
+        last = frameStart;
+        engine.RunFrame(delta, realtime);
+        window.Present();
+        ++summary.frames;
+
+        if (!headless && Platform::Application::targetFrameRate() > 0) {
+            const auto budget = std::chrono::duration<double>(1.0 / Platform::Application::targetFrameRate());
+            const auto target = frameStart + std::chrono::duration_cast<Clock::duration>(budget);
+            std::this_thread::sleep_until(target);
+        }
+    }
+    summary.gameSeconds = Platform::Time::time();
+    summary.realSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return summary;
+}
+
+int Run(const CommandLine& commandLine) {
+    if (!commandLine.dataDir.empty()) {
+        Platform::DataFolder::Set(commandLine.dataDir);
+    }
+    Platform::Log::OpenFile(Platform::DataFolder::File("astronaut.log"));
+    if (commandLine.seed) {
+        Platform::Random::InitState(*commandLine.seed);
+    }
+
+    std::unique_ptr<Platform::Window> window;
+    if (!commandLine.headless) {
+        if (!HasDisplay()) {
+            Platform::Log::Info("no display: running headless");
+        } else {
+            Platform::WindowSettings settings;
+            settings.vsync = Platform::Application::vSyncCount() > 0;
+            std::string error;
+            window = Platform::CreateSdlWindow(settings, error);
+            if (!window) {
+                Platform::Log::Warning("could not open a window ({0}): running headless", error);
+            }
+        }
+    }
+    if (!window) {
+        window = Platform::CreateNullWindow();
+    }
+
+    Platform::Engine engine;
+    engine.RegisterScene(1, "Game", [] { return std::vector<Platform::SceneLoadStep>{}; });
+    engine.LoadScene(1);
+
+    const SessionSummary summary = RunLoop(engine, *window, commandLine.frames);
+    if (window->isHeadless()) {
+        std::printf("headless session: %lld frames, %.1f s of game time, %.2f s real\n",
+                    static_cast<long long>(summary.frames), summary.gameSeconds, summary.realSeconds);
+    }
+    Platform::Log::CloseFile();
+    return 0;
+}
+
+} // namespace App

@@ -1,0 +1,216 @@
+#include "platform/log/Log.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace Platform {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    bool enabled = true;
+    bool echo = true;
+    std::FILE* file = nullptr;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+std::string Timestamp() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::array<char, 32> text{};
+    std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text.data() + length, text.size() - length, ".%03d", static_cast<int>(millis));
+    return text.data();
+}
+
+void Write(std::string_view level, std::string_view text) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.enabled) {
+        return;
+    }
+    std::string line = "[" + Timestamp() + "] " + std::string(level) + " " + MaskCredentials(text) + "\n";
+    if (state.echo) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    if (state.file != nullptr) {
+        std::fwrite(line.data(), 1, line.size(), state.file);
+        // Flushed per line so the file holds everything up to a crash.
+        std::fflush(state.file);
+    }
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+bool IsValueEnd(char c) {
+    switch (c) {
+    case ' ': case '\t': case '\r': case '\n': case '"': case '\'': case '\\': case '&': case ',':
+    case ';': case '}': case ']': case ')': case '<': case '>':
+        return true;
+    default:
+        return false;
+    }
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// `word` is lower case.
+bool MatchesAt(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (Lower(text[at + i]) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t SkipSpaces(std::string_view text, std::size_t at) {
+    while (at < text.size() && IsSpace(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The secret after a key that ends at `at`: `"key": "v"`, `\"key\":\"v\"`, `key=v`, `key: v`.
+// An empty span when no value follows.
+Span ValueAfterKey(std::string_view text, std::size_t at) {
+    const std::size_t n = text.size();
+    if (at + 1 < n && text[at] == '\\' && text[at + 1] == '"') {
+        at += 2;
+    } else if (at < n && (text[at] == '"' || text[at] == '\'')) {
+        ++at;
+    }
+    at = SkipSpaces(text, at);
+    if (at >= n || (text[at] != ':' && text[at] != '=')) {
+        return {};
+    }
+    at = SkipSpaces(text, at + 1);
+    Span value{at, at};
+    if (at + 1 < n && text[at] == '\\' && text[at + 1] == '"') {
+        // A JSON text quoted inside another string: the value ends at the next \" .
+        value.begin = value.end = at + 2;
+        while (value.end < n && !(text[value.end] == '\\' && value.end + 1 < n && text[value.end + 1] == '"')) {
+            ++value.end;
+        }
+    } else if (at < n && text[at] == '"') {
+        value.begin = value.end = at + 1;
+        while (value.end < n && text[value.end] != '"') {
+            // Skip escapes such as \/ inside the token.
+            value.end += text[value.end] == '\\' ? 2 : 1;
+        }
+        value.end = std::min(value.end, n);
+    } else if (at < n && text[at] == '\'') {
+        value.begin = value.end = at + 1;
+        while (value.end < n && text[value.end] != '\'') {
+            ++value.end;
+        }
+    } else {
+        while (value.end < n && !IsValueEnd(text[value.end])) {
+            ++value.end;
+        }
+    }
+    return value;
+}
+
+constexpr std::string_view kSecretKeys[] = {"access_token", "refresh_token", "refreshtoken"};
+constexpr std::string_view kBearer = "bearer";
+constexpr std::string_view kMask = "***";
+
+} // namespace
+
+std::string MaskCredentials(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        Span secret;
+        if ((i == 0 || !IsWordChar(text[i - 1])) && MatchesAt(text, i, kBearer) && i + kBearer.size() < text.size() &&
+            IsSpace(text[i + kBearer.size()])) {
+            secret.begin = secret.end = SkipSpaces(text, i + kBearer.size());
+            while (secret.end < text.size() && !IsValueEnd(text[secret.end])) {
+                ++secret.end;
+            }
+        } else {
+            for (std::string_view key : kSecretKeys) {
+                if (MatchesAt(text, i, key)) {
+                    secret = ValueAfterKey(text, i + key.size());
+                    break;
+                }
+            }
+        }
+        if (secret.end > secret.begin) {
+            out.append(text.substr(i, secret.begin - i));
+            out += kMask;
+            i = secret.end;
+        } else {
+            out += text[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+void Log::Info(std::string_view text) { Write("INFO", text); }
+void Log::Warning(std::string_view text) { Write("WARNING", text); }
+void Log::Error(std::string_view text) { Write("ERROR", text); }
+
+void Log::SetEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().enabled = enabled;
+}
+
+void Log::SetEcho(bool echo) {
+    std::lock_guard lock(State().mutex);
+    State().echo = echo;
+}
+
+bool Log::OpenFile(const std::filesystem::path& path) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.file != nullptr) {
+        std::fclose(state.file);
+        state.file = nullptr;
+    }
+    state.file = std::fopen(path.c_str(), "a");
+    if (state.file == nullptr) {
+        std::string line = "could not open the log file " + path.string() + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        return false;
+    }
+    return true;
+}
+
+void Log::CloseFile() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.file != nullptr) {
+        std::fclose(state.file);
+        state.file = nullptr;
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,392 @@
+#include "platform/scene/Engine.h"
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/routine/RoutineScheduler.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/ObjectTemplate.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace Platform {
+
+namespace {
+Engine* currentEngine = nullptr;
+} // namespace
+
+struct Engine::PendingLoad {
+    int buildIndex;
+    LoadSceneMode mode;
+    std::shared_ptr<AsyncOperation> operation;
+    std::unique_ptr<Scene> scene;
+    std::vector<SceneLoadStep> steps;
+    std::size_t nextStep = 0;
+    float totalWeight = 0;
+    float doneWeight = 0;
+};
+
+Engine::Engine() {
+    assert(currentEngine == nullptr && "one engine at a time");
+    currentEngine = this;
+    Time::Reset();
+    scheduler = std::make_unique<RoutineScheduler>();
+    physicsWorld = std::make_unique<PhysicsWorld>(*this);
+    live.reserve(1024);
+    pendingStart.reserve(256);
+    objectsToDestroy.reserve(64);
+    componentsToDestroy.reserve(64);
+}
+
+Engine::~Engine() {
+    // Scenes go first: their components stop their routines and remove their bodies while the
+    // scheduler and the physics world still exist.
+    loads.clear();
+    while (!scenes.empty()) {
+        scenes.pop_back();
+    }
+    physicsWorld.reset();
+    scheduler.reset();
+    if (currentEngine == this) {
+        currentEngine = nullptr;
+    }
+}
+
+Engine& Engine::Current() {
+    assert(currentEngine != nullptr);
+    return *currentEngine;
+}
+
+Engine* Engine::TryCurrent() { return currentEngine; }
+
+void Engine::RunFrame(double unscaledDelta, double realtimeSinceStartup) {
+    realtime = realtimeSinceStartup >= 0 ? realtimeSinceStartup : realtime + std::max(0.0, unscaledDelta);
+    Time::BeginFrame(unscaledDelta, realtime);
+
+    if (frameHooks.input) {
+        frameHooks.input();
+    }
+
+    while (Time::BeginFixedStep()) {
+        RunPendingStarts();
+        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        physicsWorld->Step(Time::fixedDeltaTime());
+        scheduler->ResumeFixedStep();
+        Time::EndFixedStep();
+    }
+
+    RunPendingStarts();
+    ForEachLive([](Component& c) { c.Update(); });
+
+    scheduler->ResumeAfterUpdate();
+
+    ForEachLive([](Component& c) { c.LateUpdate(); });
+    if (frameHooks.afterLateUpdate) {
+        frameHooks.afterLateUpdate();
+    }
+
+    if (frameHooks.draw) {
+        frameHooks.draw();
+    }
+
+    scheduler->ResumeEndOfFrame();
+    ProcessDestroys();
+    ProcessLoads();
+    CompactLive();
+}
+
+template <class Hook> void Engine::ForEachLive(Hook hook) {
+    // The list only grows during the loop (holes are filled in at the end of the frame); a
+    // component that became live during this loop has not started and waits for the next one.
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        Component* component = live[i];
+        if (component != nullptr && component->started) {
+            hook(*component);
+        }
+    }
+}
+
+void Engine::RunPendingStarts() {
+    if (pendingStart.empty()) {
+        return;
+    }
+    // Start may enable further components; they start in this same pass.
+    for (std::size_t i = 0; i < pendingStart.size(); ++i) {
+        Component* component = pendingStart[i];
+        if (component == nullptr) {
+            continue;
+        }
+        component->startPending = false;
+        if (component->live && !component->started) {
+            component->started = true;
+            component->Start();
+        }
+    }
+    pendingStart.clear();
+}
+
+void Engine::OnComponentLive(Component& component) {
+    component.live = true;
+    component.liveIndex = static_cast<int>(live.size());
+    live.push_back(&component);
+    if (!component.started && !component.startPending) {
+        component.startPending = true;
+        pendingStart.push_back(&component);
+    }
+}
+
+void Engine::OnComponentDead(Component& component) {
+    component.live = false;
+    if (component.liveIndex >= 0) {
+        live[static_cast<std::size_t>(component.liveIndex)] = nullptr;
+        component.liveIndex = -1;
+        ++liveHoles;
+    }
+}
+
+void Engine::CompactLive() {
+    if (liveHoles == 0) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (Component* component : live) {
+        if (component != nullptr) {
+            component->liveIndex = static_cast<int>(kept);
+            live[kept++] = component;
+        }
+    }
+    live.resize(kept);
+    liveHoles = 0;
+}
+
+void Engine::ForgetComponent(Component& component) {
+    scheduler->StopAll(component);
+    if (component.live) {
+        OnComponentDead(component);
+    }
+    if (component.startPending) {
+        std::replace(pendingStart.begin(), pendingStart.end(), &component, static_cast<Component*>(nullptr));
+        component.startPending = false;
+    }
+    std::replace(componentsToDestroy.begin(), componentsToDestroy.end(), &component,
+                 static_cast<Component*>(nullptr));
+}
+
+void Engine::ForgetObject(GameObject& object) {
+    std::replace(objectsToDestroy.begin(), objectsToDestroy.end(), &object, static_cast<GameObject*>(nullptr));
+}
+
+void Engine::ScheduleDestroy(GameObject& object) {
+    if (!object.destroyPending) {
+        object.destroyPending = true;
+        objectsToDestroy.push_back(&object);
+    }
+}
+
+void Engine::ScheduleDestroy(Component& component) {
+    if (!component.destroyPending) {
+        component.destroyPending = true;
+        componentsToDestroy.push_back(&component);
+    }
+}
+
+void Engine::ProcessDestroys() {
+    // OnDestroy hooks may destroy more; keep going until nothing is left.
+    while (!componentsToDestroy.empty() || !objectsToDestroy.empty()) {
+        while (!componentsToDestroy.empty()) {
+            Component* component = componentsToDestroy.back();
+            componentsToDestroy.pop_back();
+            if (component == nullptr) {
+                continue;
+            }
+            GameObject& owner = component->gameObject();
+            scheduler->StopAll(*component);
+            if (component->live) {
+                OnComponentDead(*component);
+                component->OnDisable();
+            }
+            if (component->awoken) {
+                component->awoken = false;
+                component->OnDestroy();
+            }
+            auto& list = owner.components;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (list[i].get() == component) {
+                    ForgetComponent(*component);
+                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
+            }
+        }
+        if (!objectsToDestroy.empty()) {
+            GameObject* object = objectsToDestroy.back();
+            objectsToDestroy.pop_back();
+            if (object != nullptr) {
+                object->scene().DestroyNow(*object);
+            }
+        }
+    }
+}
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneDefinition definition) {
+    definitions.push_back({buildIndex, std::move(name), std::move(definition)});
+}
+
+Scene& Engine::CreateScene(int buildIndex, std::string name) {
+    auto scene = std::make_unique<Scene>(*this, buildIndex, std::move(name));
+    Scene& ref = *scene;
+    ActivateScene(std::move(scene), LoadSceneMode::Additive);
+    return ref;
+}
+
+std::unique_ptr<Scene> Engine::BuildScene(int buildIndex) {
+    for (const Definition& definition : definitions) {
+        if (definition.buildIndex == buildIndex) {
+            auto scene = std::make_unique<Scene>(*this, buildIndex, definition.name);
+            std::vector<SceneLoadStep> steps = definition.definition ? definition.definition() : std::vector<SceneLoadStep>{};
+            for (SceneLoadStep& step : steps) {
+                if (step.run) {
+                    step.run(*scene);
+                }
+            }
+            return scene;
+        }
+    }
+    return nullptr;
+}
+
+Scene* Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
+    std::unique_ptr<Scene> scene = BuildScene(buildIndex);
+    if (!scene) {
+        return nullptr;
+    }
+    Scene* ref = scene.get();
+    ActivateScene(std::move(scene), mode);
+    return ref;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    auto operation = std::make_shared<AsyncOperation>();
+    for (const Definition& definition : definitions) {
+        if (definition.buildIndex == buildIndex) {
+            auto load = std::make_unique<PendingLoad>();
+            load->buildIndex = buildIndex;
+            load->mode = mode;
+            load->operation = operation;
+            load->scene = std::make_unique<Scene>(*this, buildIndex, definition.name);
+            if (definition.definition) {
+                load->steps = definition.definition();
+            }
+            for (const SceneLoadStep& step : load->steps) {
+                load->totalWeight += std::max(0.0f, step.weight);
+            }
+            loads.push_back(std::move(load));
+            return operation;
+        }
+    }
+    // An unknown scene never loads; the operation says so by staying at 0 and not done.
+    return operation;
+}
+
+void Engine::ProcessLoads() {
+    for (std::size_t i = 0; i < scenesToUnload.size(); ++i) {
+        const int buildIndex = scenesToUnload[i];
+        for (std::size_t s = 0; s < scenes.size(); ++s) {
+            if (scenes[s]->buildIndex() == buildIndex) {
+                std::unique_ptr<Scene> doomed = std::move(scenes[s]);
+                scenes.erase(scenes.begin() + static_cast<std::ptrdiff_t>(s));
+                if (currentScene == doomed.get()) {
+                    currentScene = scenes.empty() ? nullptr : scenes.back().get();
+                }
+                doomed.reset();
+                break;
+            }
+        }
+    }
+    scenesToUnload.clear();
+
+    if (loads.empty()) {
+        return;
+    }
+    // One step of the oldest load per frame, so the frame that shows progress keeps running.
+    PendingLoad& load = *loads.front();
+    if (load.nextStep < load.steps.size()) {
+        SceneLoadStep& step = load.steps[load.nextStep++];
+        if (step.run) {
+            step.run(*load.scene);
+        }
+        load.doneWeight += std::max(0.0f, step.weight);
+    }
+    const bool built = load.nextStep >= load.steps.size();
+    const float fraction = built || load.totalWeight <= 0 ? 1.0f : load.doneWeight / load.totalWeight;
+    load.operation->progress = 0.9f * fraction;
+    if (built && load.operation->allowSceneActivation) {
+        std::unique_ptr<PendingLoad> done = std::move(loads.front());
+        loads.erase(loads.begin());
+        ActivateScene(std::move(done->scene), done->mode);
+        done->operation->progress = 1.0f;
+        done->operation->isDone = true;
+    }
+}
+
+void Engine::ActivateScene(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single) {
+        while (!scenes.empty()) {
+            scenes.pop_back();
+        }
+        currentScene = nullptr;
+    } else {
+        for (std::size_t s = 0; s < scenes.size(); ++s) {
+            if (scenes[s]->buildIndex() == scene->buildIndex()) {
+                if (currentScene == scenes[s].get()) {
+                    currentScene = nullptr;
+                }
+                scenes.erase(scenes.begin() + static_cast<std::ptrdiff_t>(s));
+                break;
+            }
+        }
+    }
+    Scene& ref = *scene;
+    scenes.push_back(std::move(scene));
+    currentScene = &ref;
+    ref.Activate();
+}
+
+void Engine::UnloadSceneAsync(int buildIndex) { scenesToUnload.push_back(buildIndex); }
+
+Scene* Engine::GetSceneByBuildIndex(int buildIndex) const {
+    for (const auto& scene : scenes) {
+        if (scene->buildIndex() == buildIndex) {
+            return scene.get();
+        }
+    }
+    return nullptr;
+}
+
+void Engine::SetApplicationFocus(bool hasFocus) {
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (live[i] != nullptr) {
+            live[i]->OnApplicationFocus(hasFocus);
+        }
+    }
+}
+
+void Engine::SetApplicationPause(bool paused) {
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (live[i] != nullptr) {
+            live[i]->OnApplicationPause(paused);
+        }
+    }
+}
+
+GameObject& Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
+    Scene* scene = parent != nullptr ? &parent->gameObject().scene() : Engine::Current().activeScene();
+    assert(scene != nullptr && "instantiate needs a loaded scene");
+    return scene->Instantiate(objectTemplate, parent);
+}
+
+void Destroy(GameObject& object) { object.scene().engine().ScheduleDestroy(object); }
+void Destroy(Component& component) { component.gameObject().scene().engine().ScheduleDestroy(component); }
+
+} // namespace Platform

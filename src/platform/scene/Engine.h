@@ -1,0 +1,149 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class Scene;
+class GameObject;
+class Component;
+class RoutineScheduler;
+class PhysicsWorld;
+class Transform;
+
+/// One step of building a scene: loading sprites, synthesising sounds, creating objects. A scene
+/// loading in the background runs one step per frame; `weight` sizes the step's share of the
+/// progress.
+struct SceneLoadStep {
+    float weight = 1;
+    std::function<void(Scene&)> run;
+};
+using SceneDefinition = std::function<std::vector<SceneLoadStep>()>;
+
+enum class LoadSceneMode { Single, Additive };
+
+/// A scene loading in the background. `progress` rises to 0.9 as the steps run and stays there
+/// while `allowSceneActivation` is false; it becomes 1 and `isDone` true when the scene wakes.
+struct AsyncOperation {
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+/// Called by the engine at fixed points of each frame; the window and drawing backends plug in
+/// here so that the same frame runs in a window and headless.
+struct EngineHooks {
+    /// Step 1: input and window events, web request completions.
+    std::function<void()> input;
+    /// Step 5, after LateUpdate: tweens, camera.
+    std::function<void()> afterLateUpdate;
+    /// Step 6: drawing, interface on top.
+    std::function<void()> draw;
+};
+
+/// The frame loop and everything it owns: scenes, the routine scheduler, the physics world.
+/// One engine exists at a time (the app's or a test's); game code reaches it through
+/// `Engine::Current()` and the static helpers below. Main thread only.
+class Engine {
+public:
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    /// Runs one frame of `unscaledDelta` real seconds, in this order:
+    ///   1. input hook;
+    ///   2. fixed steps while the accumulator holds one: FixedUpdate, physics step, trigger and
+    ///      collision hooks, routines waiting for the fixed step;
+    ///   3. Start of new components, Update;
+    ///   4. routines waiting for the next frame, seconds, real seconds or a condition;
+    ///   5. LateUpdate, the after-late-update hook;
+    ///   6. draw hook;
+    ///   7. routines waiting for the end of the frame, deferred destroys, background loading.
+    void RunFrame(double unscaledDelta, double realtimeSinceStartup = -1);
+
+    EngineHooks& hooks() { return frameHooks; }
+    RoutineScheduler& routines() { return *scheduler; }
+    PhysicsWorld& physics() { return *physicsWorld; }
+
+    // Scenes.
+    void RegisterScene(int buildIndex, std::string name, SceneDefinition definition);
+    /// An empty, active scene (tests and tools); replaces a scene of the same index.
+    Scene& CreateScene(int buildIndex, std::string name);
+    /// Builds and activates a registered scene now.
+    Scene* LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    /// Destroys the scene's objects at the end of this frame.
+    void UnloadSceneAsync(int buildIndex);
+    Scene* GetSceneByBuildIndex(int buildIndex) const;
+    /// Where new objects go by default: the scene loaded last, unless set.
+    Scene* activeScene() const { return currentScene; }
+    void SetActiveScene(Scene& scene) { currentScene = &scene; }
+    int sceneCount() const { return static_cast<int>(scenes.size()); }
+
+    /// Application events, delivered at once to every enabled, active component.
+    void SetApplicationFocus(bool hasFocus);
+    void SetApplicationPause(bool paused);
+
+    /// Asks the app's loop to end after this frame.
+    void Quit() { quitRequested = true; }
+    bool isQuitRequested() const { return quitRequested; }
+
+    // Engine side: called by objects and components.
+    void OnComponentLive(Component& component);
+    void OnComponentDead(Component& component);
+    void ScheduleDestroy(GameObject& object);
+    void ScheduleDestroy(Component& component);
+    void ForgetComponent(Component& component);
+    void ForgetObject(GameObject& object);
+    std::uint32_t NextInstanceId() { return nextInstanceId++; }
+
+private:
+    struct PendingLoad;
+    void RunPendingStarts();
+    template <class Hook> void ForEachLive(Hook hook);
+    void ProcessDestroys();
+    void ProcessLoads();
+    void CompactLive();
+    std::unique_ptr<Scene> BuildScene(int buildIndex);
+    void ActivateScene(std::unique_ptr<Scene> scene, LoadSceneMode mode);
+
+    EngineHooks frameHooks;
+    std::unique_ptr<RoutineScheduler> scheduler;
+    std::unique_ptr<PhysicsWorld> physicsWorld;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    Scene* currentScene = nullptr;
+    struct Definition {
+        int buildIndex;
+        std::string name;
+        SceneDefinition definition;
+    };
+    std::vector<Definition> definitions;
+    std::vector<std::unique_ptr<PendingLoad>> loads;
+    std::vector<int> scenesToUnload;
+
+    /// Enabled components of active objects, in the order they became so; ended ones leave a
+    /// hole until the end of the frame, so the per-frame loops never see the list move.
+    std::vector<Component*> live;
+    std::size_t liveHoles = 0;
+    std::vector<Component*> pendingStart;
+    std::vector<GameObject*> objectsToDestroy;
+    std::vector<Component*> componentsToDestroy;
+    double realtime = 0;
+    std::uint32_t nextInstanceId = 1;
+    bool quitRequested = false;
+};
+
+/// Shorthands for game code, on the current engine.
+GameObject& Instantiate(const class ObjectTemplate& objectTemplate, Transform* parent = nullptr);
+/// Destroys at the end of the frame.
+void Destroy(GameObject& object);
+void Destroy(Component& component);
+
+} // namespace Platform
