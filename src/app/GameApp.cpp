@@ -39,7 +39,8 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
     using Clock = std::chrono::steady_clock;
     const bool headless = window.isHeadless();
     const std::int64_t limit = frames > 0 ? frames : (headless ? kHeadlessFrameCap : 0);
-    engine.hooks().input = [&engine, &window] { window.PollEvents(engine); };
+    const std::uint32_t input =
+        engine.AddFrameCallback(Platform::FramePhase::Input, [&engine, &window] { window.PollEvents(engine); });
 
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
@@ -70,6 +71,7 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
             std::this_thread::sleep_until(target);
         }
     }
+    engine.RemoveFrameCallback(input);
     summary.gameSeconds = Platform::Time::time();
     summary.realSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return summary;

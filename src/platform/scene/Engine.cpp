@@ -46,6 +46,9 @@ Engine::~Engine() {
     while (!scenes.empty()) {
         scenes.pop_back();
     }
+    while (!services.empty()) {
+        services.pop_back();
+    }
     physicsWorld.reset();
     scheduler.reset();
     if (currentEngine == this) {
@@ -64,9 +67,7 @@ void Engine::RunFrame(double unscaledDelta, double realtimeSinceStartup) {
     realtime = realtimeSinceStartup >= 0 ? realtimeSinceStartup : realtime + std::max(0.0, unscaledDelta);
     Time::BeginFrame(unscaledDelta, realtime);
 
-    if (frameHooks.input) {
-        frameHooks.input();
-    }
+    RunFrameCallbacks(FramePhase::Input);
 
     while (Time::BeginFixedStep()) {
         RunPendingStarts();
@@ -82,18 +83,61 @@ void Engine::RunFrame(double unscaledDelta, double realtimeSinceStartup) {
     scheduler->ResumeAfterUpdate();
 
     ForEachLive([](Component& c) { c.LateUpdate(); });
-    if (frameHooks.afterLateUpdate) {
-        frameHooks.afterLateUpdate();
-    }
-
-    if (frameHooks.draw) {
-        frameHooks.draw();
-    }
+    RunFrameCallbacks(FramePhase::AfterLateUpdate);
+    RunFrameCallbacks(FramePhase::Draw);
 
     scheduler->ResumeEndOfFrame();
     ProcessDestroys();
     ProcessLoads();
     CompactLive();
+}
+
+std::uint32_t Engine::AddFrameCallback(FramePhase phase, std::function<void()> callback, int order) {
+    if (!callback) {
+        return 0;
+    }
+    FrameCallback added{nextCallbackId++, phase, order, std::move(callback), false};
+    const std::uint32_t id = added.id;
+    if (callbacksRunning) {
+        // Inserting would shift the list under the running loop; it joins after this phase.
+        addedCallbacks.push_back(std::move(added));
+    } else {
+        InsertFrameCallback(std::move(added));
+    }
+    return id;
+}
+
+void Engine::InsertFrameCallback(FrameCallback added) {
+    std::erase_if(frameCallbacks, [](const FrameCallback& c) { return c.removed; });
+    auto at = std::find_if(frameCallbacks.begin(), frameCallbacks.end(), [&](const FrameCallback& c) {
+        return c.phase == added.phase ? c.order > added.order : c.phase > added.phase;
+    });
+    frameCallbacks.insert(at, std::move(added));
+}
+
+void Engine::RemoveFrameCallback(std::uint32_t id) {
+    // Only marks it: the callback may be the one running now, and the list must not move under
+    // the running loop. Marked ones are dropped when the next one is inserted.
+    for (FrameCallback& c : frameCallbacks) {
+        if (c.id == id) {
+            c.removed = true;
+        }
+    }
+    std::erase_if(addedCallbacks, [id](const FrameCallback& c) { return c.id == id; });
+}
+
+void Engine::RunFrameCallbacks(FramePhase phase) {
+    callbacksRunning = true;
+    for (std::size_t i = 0; i < frameCallbacks.size(); ++i) {
+        if (frameCallbacks[i].phase == phase && !frameCallbacks[i].removed) {
+            frameCallbacks[i].callback();
+        }
+    }
+    callbacksRunning = false;
+    for (FrameCallback& added : addedCallbacks) {
+        InsertFrameCallback(std::move(added));
+    }
+    addedCallbacks.clear();
 }
 
 template <class Hook> void Engine::ForEachLive(Hook hook) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,15 +34,22 @@ struct AsyncOperation {
     bool allowSceneActivation = true;
 };
 
-/// Called by the engine at fixed points of each frame; the window and drawing backends plug in
-/// here so that the same frame runs in a window and headless.
-struct EngineHooks {
+/// Fixed points of each frame where the engine's own systems plug in (window and input,
+/// tweens and camera, drawing), so that the same frame runs in a window and headless.
+enum class FramePhase {
     /// Step 1: input and window events, web request completions.
-    std::function<void()> input;
+    Input,
     /// Step 5, after LateUpdate: tweens, camera.
-    std::function<void()> afterLateUpdate;
+    AfterLateUpdate,
     /// Step 6: drawing, interface on top.
-    std::function<void()> draw;
+    Draw,
+};
+
+/// Engine-scoped state of a system (tweens, drawing, sound): created on first use through
+/// `Engine::Service<T>()`, destroyed with the engine after its scenes.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
 };
 
 /// The frame loop and everything it owns: scenes, the routine scheduler, the physics world.
@@ -58,17 +66,41 @@ public:
     static Engine* TryCurrent();
 
     /// Runs one frame of `unscaledDelta` real seconds, in this order:
-    ///   1. input hook;
+    ///   1. input callbacks;
     ///   2. fixed steps while the accumulator holds one: FixedUpdate, physics step, trigger and
     ///      collision hooks, routines waiting for the fixed step;
     ///   3. Start of new components, Update;
     ///   4. routines waiting for the next frame, seconds, real seconds or a condition;
-    ///   5. LateUpdate, the after-late-update hook;
-    ///   6. draw hook;
+    ///   5. LateUpdate, the after-late-update callbacks;
+    ///   6. draw callbacks;
     ///   7. routines waiting for the end of the frame, deferred destroys, background loading.
     void RunFrame(double unscaledDelta, double realtimeSinceStartup = -1);
 
-    EngineHooks& hooks() { return frameHooks; }
+    /// Runs `callback` at `phase` of every frame, lower `order` first; returns an id for removal.
+    std::uint32_t AddFrameCallback(FramePhase phase, std::function<void()> callback, int order = 0);
+    void RemoveFrameCallback(std::uint32_t id);
+
+    /// The engine's single instance of a system; `T` is constructed from `Engine&` on first use.
+    template <class T> T& Service() {
+        for (auto& [type, service] : services) {
+            if (type == &ServiceTag<T>) {
+                return static_cast<T&>(*service);
+            }
+        }
+        auto created = std::make_unique<T>(*this);
+        T& ref = *created;
+        services.emplace_back(&ServiceTag<T>, std::move(created));
+        return ref;
+    }
+    /// nullptr when the system was never used on this engine.
+    template <class T> T* FindService() const {
+        for (const auto& [type, service] : services) {
+            if (type == &ServiceTag<T>) {
+                return static_cast<T*>(service.get());
+            }
+        }
+        return nullptr;
+    }
     RoutineScheduler& routines() { return *scheduler; }
     PhysicsWorld& physics() { return *physicsWorld; }
 
@@ -114,7 +146,22 @@ private:
     std::unique_ptr<Scene> BuildScene(int buildIndex);
     void ActivateScene(std::unique_ptr<Scene> scene, LoadSceneMode mode);
 
-    EngineHooks frameHooks;
+    struct FrameCallback {
+        std::uint32_t id;
+        FramePhase phase;
+        int order;
+        std::function<void()> callback;
+        bool removed;
+    };
+    void InsertFrameCallback(FrameCallback added);
+    void RunFrameCallbacks(FramePhase phase);
+    template <class T> static inline const char ServiceTag = 0;
+
+    std::vector<FrameCallback> frameCallbacks;
+    std::vector<FrameCallback> addedCallbacks;
+    bool callbacksRunning = false;
+    std::uint32_t nextCallbackId = 1;
+    std::vector<std::pair<const char*, std::unique_ptr<EngineService>>> services;
     std::unique_ptr<RoutineScheduler> scheduler;
     std::unique_ptr<PhysicsWorld> physicsWorld;
     std::vector<std::unique_ptr<Scene>> scenes;

@@ -81,3 +81,20 @@ TEST(Engine, LoadingASingleSceneReplacesTheOthers) {
     EXPECT_EQ(engine.LoadScene(7), nullptr) << "an unknown scene loads nothing";
     EXPECT_EQ(engine.LoadSceneAsync(7)->isDone, false);
 }
+
+TEST(Engine, FrameCallbacksRunInPhaseAndOrderAndCanBeRemovedFromInside) {
+    Log log;
+    Engine engine;
+    engine.CreateScene(1, "game");
+    engine.AddFrameCallback(FramePhase::Draw, [&log] { log.push_back("draw"); });
+    engine.AddFrameCallback(FramePhase::AfterLateUpdate, [&log] { log.push_back("camera"); }, 10);
+    std::uint32_t once = 0;
+    once = engine.AddFrameCallback(FramePhase::AfterLateUpdate, [&] {
+        log.push_back("tweens");
+        engine.RemoveFrameCallback(once);
+        engine.AddFrameCallback(FramePhase::Input, [&log] { log.push_back("input"); });
+    });
+    engine.RunFrame(1.0 / 60.0);
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(log, (Log{"tweens", "camera", "draw", "input", "camera", "draw"}));
+}
