@@ -79,12 +79,18 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
 
 int Run(const CommandLine& commandLine) {
     if (!commandLine.dataDir.empty()) {
-        Platform::DataFolder::Set(commandLine.dataDir);
+        std::string error;
+        if (!Platform::DataFolder::Set(commandLine.dataDir, &error)) {
+            std::fprintf(stderr, "astronaut: cannot use the data folder %s: %s\n", commandLine.dataDir.c_str(),
+                         error.c_str());
+            return 1;
+        }
     }
     Platform::Log::OpenFile(Platform::DataFolder::File("astronaut.log"));
-    if (commandLine.seed) {
-        Platform::Random::InitState(*commandLine.seed);
-    }
+    // A seed makes a session repeatable; without one every session plays differently.
+    const auto seed = commandLine.seed.value_or(static_cast<std::uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
+    Platform::Random::InitState(seed);
 
     std::unique_ptr<Platform::Window> window;
     if (!commandLine.headless) {

@@ -42,7 +42,8 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) override {
         error = failure.what();
         // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
-        if (std::size_t tagEnd = error.find("] "); !error.empty() && error.front() == '[' && tagEnd != std::string::npos) {
+        if (std::size_t tagEnd = error.find("] ");
+            !error.empty() && error.front() == '[' && tagEnd != std::string::npos) {
             error.erase(0, tagEnd + 2);
         }
         return false;
@@ -131,8 +132,8 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string* error, bo
     Builder builder;
     bool parsed = false;
     try {
-        parsed = OrderedJson::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                        true, allowComments);
+        parsed = OrderedJson::sax_parse(text.begin(), text.end(), &builder,
+                                        nlohmann::json::input_format_t::json, true, allowComments);
     } catch (const std::exception& failure) {
         builder.error = failure.what();
         parsed = false;

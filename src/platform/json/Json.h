@@ -12,7 +12,8 @@ namespace Platform {
 /// Never throws. On failure gives nullopt and, when `error` is given, a message with the line and
 /// column. Comments (// and /* */) are accepted only with `allowComments`. Nesting deeper than
 /// kMaxJsonDepth is refused.
-std::optional<JsonValue> ParseJson(std::string_view text, std::string* error = nullptr, bool allowComments = false);
+std::optional<JsonValue> ParseJson(std::string_view text, std::string* error = nullptr,
+                                   bool allowComments = false);
 
 inline constexpr int kMaxJsonDepth = 256;
 

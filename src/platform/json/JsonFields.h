@@ -170,49 +170,100 @@ template <class T> std::string ToJsonText(const T& value, int indent = -1) {
 } // namespace Platform
 
 #define PLATFORM_JSON_EXPAND(x) x
-#define PLATFORM_JSON_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, NAME, ...) NAME
-#define PLATFORM_JSON_FOR_EACH(action, ...)                                                                \
-    PLATFORM_JSON_EXPAND(PLATFORM_JSON_PICK(__VA_ARGS__, PLATFORM_JSON_FE40, PLATFORM_JSON_FE39, PLATFORM_JSON_FE38, PLATFORM_JSON_FE37, PLATFORM_JSON_FE36, PLATFORM_JSON_FE35, PLATFORM_JSON_FE34, PLATFORM_JSON_FE33, PLATFORM_JSON_FE32, PLATFORM_JSON_FE31, PLATFORM_JSON_FE30, PLATFORM_JSON_FE29, PLATFORM_JSON_FE28, PLATFORM_JSON_FE27, PLATFORM_JSON_FE26, PLATFORM_JSON_FE25, PLATFORM_JSON_FE24, PLATFORM_JSON_FE23, PLATFORM_JSON_FE22, PLATFORM_JSON_FE21, PLATFORM_JSON_FE20, PLATFORM_JSON_FE19, PLATFORM_JSON_FE18, PLATFORM_JSON_FE17, PLATFORM_JSON_FE16, PLATFORM_JSON_FE15, PLATFORM_JSON_FE14, PLATFORM_JSON_FE13, PLATFORM_JSON_FE12, PLATFORM_JSON_FE11, PLATFORM_JSON_FE10, PLATFORM_JSON_FE9, PLATFORM_JSON_FE8, PLATFORM_JSON_FE7, PLATFORM_JSON_FE6, PLATFORM_JSON_FE5, PLATFORM_JSON_FE4, PLATFORM_JSON_FE3, PLATFORM_JSON_FE2, PLATFORM_JSON_FE1)(action, __VA_ARGS__))
+#define PLATFORM_JSON_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18,  \
+                           _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34,   \
+                           _35, _36, _37, _38, _39, _40, NAME, ...)                                          \
+    NAME
+#define PLATFORM_JSON_FOR_EACH(action, ...)                                                                  \
+    PLATFORM_JSON_EXPAND(PLATFORM_JSON_PICK(                                                                 \
+        __VA_ARGS__, PLATFORM_JSON_FE40, PLATFORM_JSON_FE39, PLATFORM_JSON_FE38, PLATFORM_JSON_FE37,         \
+        PLATFORM_JSON_FE36, PLATFORM_JSON_FE35, PLATFORM_JSON_FE34, PLATFORM_JSON_FE33, PLATFORM_JSON_FE32,  \
+        PLATFORM_JSON_FE31, PLATFORM_JSON_FE30, PLATFORM_JSON_FE29, PLATFORM_JSON_FE28, PLATFORM_JSON_FE27,  \
+        PLATFORM_JSON_FE26, PLATFORM_JSON_FE25, PLATFORM_JSON_FE24, PLATFORM_JSON_FE23, PLATFORM_JSON_FE22,  \
+        PLATFORM_JSON_FE21, PLATFORM_JSON_FE20, PLATFORM_JSON_FE19, PLATFORM_JSON_FE18, PLATFORM_JSON_FE17,  \
+        PLATFORM_JSON_FE16, PLATFORM_JSON_FE15, PLATFORM_JSON_FE14, PLATFORM_JSON_FE13, PLATFORM_JSON_FE12,  \
+        PLATFORM_JSON_FE11, PLATFORM_JSON_FE10, PLATFORM_JSON_FE9, PLATFORM_JSON_FE8, PLATFORM_JSON_FE7,     \
+        PLATFORM_JSON_FE6, PLATFORM_JSON_FE5, PLATFORM_JSON_FE4, PLATFORM_JSON_FE3, PLATFORM_JSON_FE2,       \
+        PLATFORM_JSON_FE1)(action, __VA_ARGS__))
 #define PLATFORM_JSON_FE1(action, field) action(field)
-#define PLATFORM_JSON_FE2(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE1(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE3(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE2(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE4(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE3(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE5(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE4(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE6(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE5(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE7(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE6(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE8(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE7(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE9(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE8(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE10(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE9(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE11(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE10(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE12(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE11(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE13(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE12(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE14(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE13(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE15(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE14(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE16(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE15(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE17(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE16(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE18(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE17(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE19(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE18(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE20(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE19(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE21(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE20(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE22(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE21(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE23(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE22(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE24(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE23(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE25(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE24(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE26(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE25(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE27(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE26(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE28(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE27(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE29(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE28(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE30(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE29(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE31(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE30(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE32(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE31(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE33(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE32(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE34(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE33(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE35(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE34(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE36(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE35(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE37(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE36(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE38(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE37(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE39(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE38(action, __VA_ARGS__))
-#define PLATFORM_JSON_FE40(action, field, ...) action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE39(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE2(action, field, ...)                                                                \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE1(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE3(action, field, ...)                                                                \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE2(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE4(action, field, ...)                                                                \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE3(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE5(action, field, ...)                                                                \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE4(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE6(action, field, ...)                                                                \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE5(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE7(action, field, ...)                                                                \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE6(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE8(action, field, ...)                                                                \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE7(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE9(action, field, ...)                                                                \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE8(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE10(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE9(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE11(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE10(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE12(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE11(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE13(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE12(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE14(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE13(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE15(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE14(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE16(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE15(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE17(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE16(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE18(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE17(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE19(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE18(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE20(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE19(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE21(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE20(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE22(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE21(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE23(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE22(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE24(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE23(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE25(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE24(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE26(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE25(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE27(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE26(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE28(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE27(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE29(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE28(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE30(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE29(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE31(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE30(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE32(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE31(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE33(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE32(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE34(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE33(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE35(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE34(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE36(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE35(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE37(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE36(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE38(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE37(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE39(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE38(action, __VA_ARGS__))
+#define PLATFORM_JSON_FE40(action, field, ...)                                                               \
+    action(field) PLATFORM_JSON_EXPAND(PLATFORM_JSON_FE39(action, __VA_ARGS__))
 
 #define PLATFORM_JSON_READ_FIELD(field) ::Platform::JsonDetail::ReadField(json, #field, record.field);
 #define PLATFORM_JSON_WRITE_FIELD(field) json[#field] = ::Platform::JsonDetail::Write(record.field);
@@ -220,12 +271,12 @@ template <class T> std::string ToJsonText(const T& value, int indent = -1) {
 /// Maps a record to a JSON object by field name (1 to 40 fields). Use it at namespace scope, in the
 /// record's own namespace, after the record. Reading keeps a field's current value when its key is
 /// missing or holds the wrong kind, and ignores unknown keys.
-#define PLATFORM_JSON_FIELDS(Type, ...)                                                                    \
-    inline void FromJson(const ::Platform::JsonValue& json, Type& record) {             \
-        PLATFORM_JSON_FOR_EACH(PLATFORM_JSON_READ_FIELD, __VA_ARGS__)                                      \
-    }                                                                                                     \
-    inline ::Platform::JsonValue ToJson(const Type& record) {                           \
-        ::Platform::JsonValue json = ::Platform::JsonValue::MakeObject();                                  \
-        PLATFORM_JSON_FOR_EACH(PLATFORM_JSON_WRITE_FIELD, __VA_ARGS__)                                     \
-        return json;                                                                                       \
+#define PLATFORM_JSON_FIELDS(Type, ...)                                                                      \
+    inline void FromJson(const ::Platform::JsonValue& json, Type& record) {                                  \
+        PLATFORM_JSON_FOR_EACH(PLATFORM_JSON_READ_FIELD, __VA_ARGS__)                                        \
+    }                                                                                                        \
+    inline ::Platform::JsonValue ToJson(const Type& record) {                                                \
+        ::Platform::JsonValue json = ::Platform::JsonValue::MakeObject();                                    \
+        PLATFORM_JSON_FOR_EACH(PLATFORM_JSON_WRITE_FIELD, __VA_ARGS__)                                       \
+        return json;                                                                                         \
     }

@@ -129,6 +129,8 @@ const JsonValue::Object& JsonValue::Members() const {
     return members != nullptr ? *members : EmptyObject();
 }
 
-bool JsonValue::operator==(const JsonValue& other) const { return data == other.data; }
+bool JsonValue::operator==(const JsonValue& other) const {
+    return data == other.data;
+}
 
 } // namespace Platform

@@ -26,9 +26,8 @@ public:
     JsonValue(std::nullptr_t) {}
     JsonValue(bool value) : data(value) {}
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    JsonValue(T value) {
-        // Unsigned values beyond int64 keep their magnitude as a number.
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) JsonValue(T value) {
+        // Unsigned values beyond int64 become a double: the magnitude survives, the last digits may not.
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
             if (value > static_cast<T>(INT64_MAX)) {
                 data = static_cast<double>(value);

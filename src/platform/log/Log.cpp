@@ -26,7 +26,8 @@ LogState& State() {
 std::string Timestamp() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     std::array<char, 32> text{};
@@ -52,19 +53,19 @@ void Write(std::string_view level, std::string_view text) {
     }
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-
-bool IsValueEnd(char c) {
-    switch (c) {
-    case ' ': case '\t': case '\r': case '\n': case '"': case '\'': case '\\': case '&': case ',':
-    case ';': case '}': case ']': case ')': case '<': case '>':
-        return true;
-    default:
-        return false;
-    }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// Characters that end an unquoted secret: separators of query strings, JSON, headers and prose.
+bool IsValueEnd(char c) {
+    constexpr std::string_view kEnds = " \t\r\n\"'\\&,;}])<>";
+    return kEnds.find(c) != std::string_view::npos;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool IsWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -113,7 +114,8 @@ Span ValueAfterKey(std::string_view text, std::size_t at) {
     if (at + 1 < n && text[at] == '\\' && text[at + 1] == '"') {
         // A JSON text quoted inside another string: the value ends at the next \" .
         value.begin = value.end = at + 2;
-        while (value.end < n && !(text[value.end] == '\\' && value.end + 1 < n && text[value.end + 1] == '"')) {
+        while (value.end < n &&
+               !(text[value.end] == '\\' && value.end + 1 < n && text[value.end + 1] == '"')) {
             ++value.end;
         }
     } else if (at < n && text[at] == '"') {
@@ -148,8 +150,8 @@ std::string MaskCredentials(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         Span secret;
-        if ((i == 0 || !IsWordChar(text[i - 1])) && MatchesAt(text, i, kBearer) && i + kBearer.size() < text.size() &&
-            IsSpace(text[i + kBearer.size()])) {
+        if ((i == 0 || !IsWordChar(text[i - 1])) && MatchesAt(text, i, kBearer) &&
+            i + kBearer.size() < text.size() && IsSpace(text[i + kBearer.size()])) {
             secret.begin = secret.end = SkipSpaces(text, i + kBearer.size());
             while (secret.end < text.size() && !IsValueEnd(text[secret.end])) {
                 ++secret.end;
@@ -174,9 +176,15 @@ std::string MaskCredentials(std::string_view text) {
     return out;
 }
 
-void Log::Info(std::string_view text) { Write("INFO", text); }
-void Log::Warning(std::string_view text) { Write("WARNING", text); }
-void Log::Error(std::string_view text) { Write("ERROR", text); }
+void Log::Info(std::string_view text) {
+    Write("INFO", text);
+}
+void Log::Warning(std::string_view text) {
+    Write("WARNING", text);
+}
+void Log::Error(std::string_view text) {
+    Write("ERROR", text);
+}
 
 void Log::SetEnabled(bool enabled) {
     std::lock_guard lock(State().mutex);
@@ -189,18 +197,18 @@ void Log::SetEcho(bool echo) {
 }
 
 bool Log::OpenFile(const std::filesystem::path& path) {
+    std::FILE* opened = std::fopen(path.c_str(), "a");
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.file != nullptr) {
-        std::fclose(state.file);
-        state.file = nullptr;
-    }
-    state.file = std::fopen(path.c_str(), "a");
-    if (state.file == nullptr) {
+    if (opened == nullptr) {
         std::string line = "could not open the log file " + path.string() + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         return false;
     }
+    if (state.file != nullptr) {
+        std::fclose(state.file);
+    }
+    state.file = opened;
     return true;
 }
 

@@ -35,8 +35,9 @@ public:
     static void SetEnabled(bool enabled);
     /// Copy of each line to stderr. On by default.
     static void SetEcho(bool echo);
-    /// Appends every later line to `path` (typically a file in the data folder), replacing any file
-    /// opened before. False, with a line on stderr, when it cannot be opened.
+    /// Appends every later line to `path` (typically a file in the data folder) instead of the file
+    /// opened before. False, with a line on stderr, when it cannot be opened; the previous file
+    /// then stays in use.
     static bool OpenFile(const std::filesystem::path& path);
     static void CloseFile();
 };

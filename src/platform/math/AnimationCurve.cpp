@@ -8,7 +8,9 @@ namespace Platform {
 
 namespace {
 
-bool EarlierThan(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
+bool EarlierThan(const Keyframe& a, const Keyframe& b) {
+    return a.time < b.time;
+}
 
 AnimationCurve TwoKeys(Keyframe start, Keyframe end) {
     if (start.time == end.time) {

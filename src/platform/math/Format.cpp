@@ -142,7 +142,8 @@ bool AppendArg(std::string& out, const FormatArg& arg, const Spec& spec) {
     if (const auto* value = std::get_if<std::int64_t>(&arg)) {
         bool negative = *value < 0;
         // Magnitude in unsigned arithmetic so the smallest int64 does not overflow.
-        std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(*value) : static_cast<std::uint64_t>(*value);
+        std::uint64_t magnitude =
+            negative ? 0 - static_cast<std::uint64_t>(*value) : static_cast<std::uint64_t>(*value);
         AppendInteger(out, negative, magnitude, spec);
         return true;
     }
@@ -231,7 +232,8 @@ bool AppendPlaceholder(std::string& out, std::string_view body, const FormatArg*
     if (!AppendArg(field, args[index], spec)) {
         return false;
     }
-    std::size_t padding = field.size() < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - field.size() : 0;
+    std::size_t padding =
+        field.size() < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - field.size() : 0;
     if (!leftAlign) {
         out.append(padding, ' ');
     }

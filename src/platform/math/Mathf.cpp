@@ -25,11 +25,17 @@ int Mathf::Clamp(int value, int lo, int hi) {
     return value;
 }
 
-float Mathf::Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+float Mathf::Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
 
-float Mathf::Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float Mathf::Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
-float Mathf::LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float Mathf::LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 float Mathf::InverseLerp(float a, float b, float value) {
     if (a == b) {
@@ -54,7 +60,8 @@ float Mathf::MoveTowards(float current, float target, float maxDelta) {
 Vector2 Mathf::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
     Vector2 toTarget = target - current;
     float sqrDistance = toTarget.SqrMagnitude();
-    if (sqrDistance == 0.0f || (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta)) {
+    if (sqrDistance == 0.0f ||
+        (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta)) {
         return target;
     }
     return current + toTarget / std::sqrt(sqrDistance) * maxDistanceDelta;
@@ -63,7 +70,8 @@ Vector2 Mathf::MoveTowards(Vector2 current, Vector2 target, float maxDistanceDel
 Vector3 Mathf::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
     Vector3 toTarget = target - current;
     float sqrDistance = toTarget.SqrMagnitude();
-    if (sqrDistance == 0.0f || (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta)) {
+    if (sqrDistance == 0.0f ||
+        (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta)) {
         return target;
     }
     return current + toTarget / std::sqrt(sqrDistance) * maxDistanceDelta;
@@ -71,11 +79,14 @@ Vector3 Mathf::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDel
 
 bool Mathf::Approximately(float a, float b) {
     // The absolute floor keeps values that are both essentially zero equal.
-    float tolerance = std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::min() * 8.0f);
+    float tolerance =
+        std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::min() * 8.0f);
     return std::fabs(b - a) < tolerance;
 }
 
-float Mathf::Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
+float Mathf::Sign(float value) {
+    return value >= 0.0f ? 1.0f : -1.0f;
+}
 
 float Mathf::Repeat(float t, float length) {
     if (!(length > 0.0f)) {

@@ -55,9 +55,13 @@ int Offset(int min, std::uint32_t steps) {
 
 } // namespace
 
-void Random::InitState(std::uint32_t seed) { Engine().Seed(seed); }
+void Random::InitState(std::uint32_t seed) {
+    Engine().Seed(seed);
+}
 
-std::uint32_t Random::NextUInt() { return Engine().Next(); }
+std::uint32_t Random::NextUInt() {
+    return Engine().Next();
+}
 
 float Random::Value() {
     // 24 bits fit a float's mantissa exactly; dividing by 2^24 - 1 (not 2^24) makes 1 reachable.

@@ -43,7 +43,9 @@ struct Vector2 {
     }
 };
 
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 struct Vector3 {
     float x = 0;
@@ -83,10 +85,16 @@ struct Vector3 {
     }
 };
 
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
-constexpr Vector3 ToVector3(Vector2 v, float z = 0) { return {v.x, v.y, z}; }
+constexpr Vector3 ToVector3(Vector2 v, float z = 0) {
+    return {v.x, v.y, z};
+}
 /// Drops z.
-constexpr Vector2 ToVector2(Vector3 v) { return {v.x, v.y}; }
+constexpr Vector2 ToVector2(Vector3 v) {
+    return {v.x, v.y};
+}
 
 } // namespace Platform

@@ -71,7 +71,9 @@ std::filesystem::path DataFolder::Path() {
     return *state.path;
 }
 
-std::filesystem::path DataFolder::File(std::string_view name) { return Path() / std::filesystem::path(name); }
+std::filesystem::path DataFolder::File(std::string_view name) {
+    return Path() / std::filesystem::path(name);
+}
 
 void DataFolder::Reset() {
     std::lock_guard lock(State().mutex);

@@ -15,6 +15,7 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::
 /// either the old or the new content, never a mix: the bytes go to a temporary file in the same
 /// folder, are synced to disk, and the temporary file is renamed over the target. The folder must
 /// exist. On failure the target is untouched and no temporary file is left.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::string* error = nullptr);
 
 } // namespace Platform

@@ -5,7 +5,9 @@
 namespace Platform {
 namespace {
 
-TEST(Color, DefaultsToOpaqueWhite) { EXPECT_EQ(Color{}, (Color{1, 1, 1, 1})); }
+TEST(Color, DefaultsToOpaqueWhite) {
+    EXPECT_EQ(Color{}, (Color{1, 1, 1, 1}));
+}
 
 TEST(Color, FromHexReadsRedGreenBlueAlphaInThatOrder) {
     Color color = Color::FromHex(0xFF804000);

@@ -13,11 +13,8 @@ TEST(Vector2, NormalizedHasUnitLengthAndTinyVectorsBecomeZero) {
         Vector2 expected;
     };
     const Case cases[] = {
-        {{3, 4}, {0.6f, 0.8f}},
-        {{0, -2}, {0, -1}},
-        {{0, 0}, {0, 0}},
-        {{9e-6f, 0}, {0, 0}},
-        {{2e-5f, 0}, {1, 0}},
+        {{3, 4}, {0.6f, 0.8f}}, {{0, -2}, {0, -1}},   {{0, 0}, {0, 0}},
+        {{9e-6f, 0}, {0, 0}},   {{2e-5f, 0}, {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.input.x << ", " << c.input.y);
@@ -28,7 +25,8 @@ TEST(Vector2, NormalizedHasUnitLengthAndTinyVectorsBecomeZero) {
 }
 
 TEST(Vector3, NormalizedHasUnitLengthAndTinyVectorsBecomeZero) {
-    EXPECT_NEAR((Vector3{2, 3, 6}.Normalized() - Vector3{2.0f / 7, 3.0f / 7, 6.0f / 7}).Magnitude(), 0, 1e-6f);
+    EXPECT_NEAR((Vector3{2, 3, 6}.Normalized() - Vector3{2.0f / 7, 3.0f / 7, 6.0f / 7}).Magnitude(), 0,
+                1e-6f);
     EXPECT_EQ((Vector3{0, 5e-6f, 0}.Normalized()), Vector3::Zero());
 }
 

@@ -16,7 +16,8 @@ class TempFolder {
 public:
     TempFolder() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" + std::to_string(::getpid());
+        std::string name =
+            std::string(test->test_suite_name()) + "_" + test->name() + "_" + std::to_string(::getpid());
         root = std::filesystem::path(::testing::TempDir()) / name;
         std::error_code code;
         std::filesystem::remove_all(root, code);

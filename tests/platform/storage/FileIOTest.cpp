@@ -1,0 +1,62 @@
+#include "platform/storage/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/storage/TempFolder.h"
+
+namespace Platform {
+namespace {
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(FileIO, WriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+    PlatformTest::TempFolder folder;
+    const auto path = folder.File("save.json");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "a much longer first version", &error)) << error;
+    const std::string bytes("short\0binary\n\r\n", 15);
+    ASSERT_TRUE(WriteFileAtomically(path, bytes, &error)) << error;
+
+    std::optional<std::string> read = ReadTextFile(path, &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(*read, bytes);
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+
+    ASSERT_TRUE(WriteFileAtomically(path, ""));
+    EXPECT_EQ(ReadTextFile(path), std::string());
+}
+
+TEST(FileIO, FailedWriteKeepsTheTargetAndNamesIt) {
+    PlatformTest::TempFolder folder;
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(folder.File("missing/save.json"), "x", &error));
+    EXPECT_NE(error.find("missing/save.json"), std::string::npos) << error;
+
+    // A folder in the way of the rename: the write fails and nothing else changes.
+    const auto blocked = folder.File("blocked");
+    std::filesystem::create_directories(blocked / "inside");
+    EXPECT_FALSE(WriteFileAtomically(blocked, "x", &error));
+    EXPECT_NE(error.find("blocked"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+TEST(FileIO, ReadOfAMissingFileNamesIt) {
+    PlatformTest::TempFolder folder;
+    std::string error;
+    EXPECT_FALSE(ReadTextFile(folder.File("absent.txt"), &error));
+    EXPECT_NE(error.find("absent.txt"), std::string::npos) << error;
+    EXPECT_FALSE(ReadTextFile(folder.Path(), &error));
+}
+
+} // namespace
+} // namespace Platform
