@@ -2,10 +2,15 @@
 
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
+#include "platform/render/null/NullRenderBackend.h"
+#include "platform/render/sdl/SdlRenderBackend.h"
+#include "platform/render/sdl/SdlWindow.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/time/Time.h"
 
@@ -31,11 +36,22 @@ bool HasDisplay() {
     return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+void SaveScreenshot(Platform::Engine& engine, const std::string& path) {
+    Platform::RenderBackend* backend = Platform::RenderWorld::Of(engine).backend();
+    std::string error;
+    if (backend == nullptr || !backend->SaveScreenshot(path, error)) {
+        Platform::Log::Error("screenshot: cannot write {0}: {1}", path, backend == nullptr ? "nothing draws" : error);
+    } else {
+        Platform::Log::Info("screenshot: wrote {0}", path);
+    }
+}
+
 } // namespace
 
 void RequestStop() { stopRequested = true; }
 
-SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::int64_t frames) {
+SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::int64_t frames,
+                       const std::string& screenshot) {
     using Clock = std::chrono::steady_clock;
     const bool headless = window.isHeadless();
     const std::int64_t limit = frames > 0 ? frames : (headless ? kHeadlessFrameCap : 0);
@@ -62,8 +78,12 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
         }
         last = frameStart;
         engine.RunFrame(delta, realtime);
-        window.Present();
         ++summary.frames;
+        const bool finalFrame = limit > 0 && summary.frames >= limit;
+        if (finalFrame && !screenshot.empty()) {
+            SaveScreenshot(engine, screenshot);
+        }
+        window.Present();
 
         if (!headless && Platform::Application::targetFrameRate() > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / Platform::Application::targetFrameRate());
@@ -93,6 +113,7 @@ int Run(const CommandLine& commandLine) {
     Platform::Random::InitState(seed);
 
     std::unique_ptr<Platform::Window> window;
+    std::unique_ptr<Platform::RenderBackend> backend;
     if (!commandLine.headless) {
         if (!HasDisplay()) {
             Platform::Log::Info("no display: running headless");
@@ -100,21 +121,29 @@ int Run(const CommandLine& commandLine) {
             Platform::WindowSettings settings;
             settings.vsync = Platform::Application::vSyncCount() > 0;
             std::string error;
-            window = Platform::CreateSdlWindow(settings, error);
-            if (!window) {
+            std::unique_ptr<Platform::SdlWindow> sdlWindow = Platform::CreateSdlWindow(settings, error);
+            if (!sdlWindow) {
                 Platform::Log::Warning("could not open a window ({0}): running headless", error);
+            } else {
+                backend = std::make_unique<Platform::SdlRenderBackend>(sdlWindow->sdlRenderer());
+                window = std::move(sdlWindow);
             }
         }
     }
     if (!window) {
         window = Platform::CreateNullWindow();
+        backend = std::make_unique<Platform::NullRenderBackend>();
     }
 
     Platform::Engine engine;
+    Platform::RenderWorld& render = Platform::RenderWorld::Of(engine);
+    render.SetBackend(std::move(backend));
+    render.sprites().Open(Platform::AssetFolder::File("sprites"));
+    render.sprites().LoadAll();
     engine.RegisterScene(1, "Game", [] { return std::vector<Platform::SceneLoadStep>{}; });
     engine.LoadScene(1);
 
-    const SessionSummary summary = RunLoop(engine, *window, commandLine.frames);
+    const SessionSummary summary = RunLoop(engine, *window, commandLine.frames, commandLine.screenshot);
     if (window->isHeadless()) {
         std::printf("headless session: %lld frames, %.1f s of game time, %.2f s real\n",
                     static_cast<long long>(summary.frames), summary.gameSeconds, summary.realSeconds);

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Platform {
 class Engine;
@@ -21,7 +22,9 @@ struct SessionSummary {
 /// Runs frames until the window closes, the engine asks to quit, Ctrl+C, or `frames` runs out.
 /// Headless windows get the fixed 1/60 s frame step as fast as possible; real windows the real
 /// clock, sleeping to the target frame rate.
-SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::int64_t frames);
+/// With `screenshot`, the last frame of a limited run is saved there as a PNG.
+SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::int64_t frames,
+                       const std::string& screenshot = {});
 
 /// The whole app: data folder, log, window (or headless), scenes, loop. Returns the exit code.
 int Run(const CommandLine& commandLine);

@@ -31,8 +31,7 @@ struct WindowSettings {
     bool vsync = true;
 };
 
-/// A desktop window, or nullptr with `error` filled when no display can be opened.
-std::unique_ptr<Window> CreateSdlWindow(const WindowSettings& settings, std::string& error);
+/// A window for headless runs: no events but a close request, nothing to show.
 std::unique_ptr<Window> CreateNullWindow();
 
 } // namespace Platform

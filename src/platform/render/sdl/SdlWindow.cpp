@@ -1,87 +1,98 @@
-#include "platform/render/Window.h"
+#include "platform/render/sdl/SdlWindow.h"
 
+#include "platform/json/JsonValue.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
-
-#include <SDL.h>
+#include "platform/storage/Settings.h"
 
 namespace Platform {
 
-namespace {
+SdlWindow::SdlWindow(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer) : window(sdlWindow), renderer(sdlRenderer) {}
 
-/// A resizable, high-DPI aware SDL window with an accelerated renderer (software when no GPU).
-class SdlWindow final : public Window {
-public:
-    SdlWindow(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer) : window(sdlWindow), renderer(sdlRenderer) {}
-    ~SdlWindow() override {
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
+SdlWindow::~SdlWindow() {
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
 
-    void PollEvents(Engine& engine) override {
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            switch (event.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
-            case SDL_WINDOWEVENT:
-                HandleWindowEvent(event.window, engine);
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                engine.SetApplicationPause(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                engine.SetApplicationPause(false);
-                break;
-            default:
-                break;
-            }
+void SdlWindow::AddEventHandler(std::function<void(const SDL_Event&)> handler) {
+    handlers.push_back(std::move(handler));
+}
+
+void SdlWindow::PollEvents(Engine& engine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        for (const auto& handler : handlers) {
+            handler(event);
         }
-    }
-
-    void Present() override {
-        // The deep-space backdrop colour; drawing on top of it arrives with the renderer.
-        SDL_SetRenderDrawColor(renderer, 8, 10, 28, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-    }
-
-    bool isOpen() const override { return open; }
-    bool isHeadless() const override { return false; }
-    void RequestClose() override { open = false; }
-
-private:
-    void HandleWindowEvent(const SDL_WindowEvent& event, Engine& engine) {
-        switch (event.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            engine.SetApplicationFocus(true);
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            // F11 and Alt+Enter switch fullscreen, as desktop games do.
+            if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_F11 ||
+                                          (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                SetFullscreen(!isFullscreen());
+            }
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            engine.SetApplicationFocus(false);
+        case SDL_QUIT:
+            open = false;
             break;
-        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window, engine);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
             engine.SetApplicationPause(true);
             break;
-        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_APP_DIDENTERFOREGROUND:
             engine.SetApplicationPause(false);
-            break;
-        case SDL_WINDOWEVENT_CLOSE:
-            open = false;
             break;
         default:
             break;
         }
     }
+}
 
-    SDL_Window* window;
-    SDL_Renderer* renderer;
-    bool open = true;
-};
+void SdlWindow::Present() { SDL_RenderPresent(renderer); }
 
-} // namespace
+bool SdlWindow::isFullscreen() const {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
 
-std::unique_ptr<Window> CreateSdlWindow(const WindowSettings& settings, std::string& error) {
+void SdlWindow::SetFullscreen(bool fullscreen) {
+    if (fullscreen == isFullscreen()) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("window: cannot switch fullscreen: {0}", SDL_GetError());
+        return;
+    }
+    JsonValue section = Settings::Section("window");
+    section["fullscreen"] = fullscreen;
+    Settings::SetSection("window", std::move(section));
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, Engine& engine) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        engine.SetApplicationFocus(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        engine.SetApplicationFocus(false);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        engine.SetApplicationPause(true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        engine.SetApplicationPause(false);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        open = false;
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<SdlWindow> CreateSdlWindow(const WindowSettings& settings, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -106,7 +117,12 @@ std::unique_ptr<Window> CreateSdlWindow(const WindowSettings& settings, std::str
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    return std::make_unique<SdlWindow>(window, renderer);
+    auto created = std::make_unique<SdlWindow>(window, renderer);
+    const JsonValue windowSettings = Settings::Section("window");
+    if (const JsonValue* fullscreen = windowSettings.Find("fullscreen"); fullscreen != nullptr && fullscreen->AsBool()) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    return created;
 }
 
 } // namespace Platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Sprite.h"
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform {
+
+/// The SVG sprites of a folder (assets/sprites by default), read by name, and their rasterised
+/// textures. A texture is made once per sprite and pixel size and kept; the pixel sizes asked for
+/// change only when the screen's scale changes, so steady frames upload nothing.
+class SpriteLibrary {
+public:
+    SpriteLibrary();
+
+    /// Lists the folder's .svg files; `LoadNext` then reads them one by one (a loading screen shows
+    /// `progress()`), or `LoadAll` reads them at once. A file that cannot be read is logged by name
+    /// and left out.
+    void Open(const std::filesystem::path& folder);
+    bool LoadNext();
+    void LoadAll();
+    float progress() const;
+    std::size_t count() const { return sprites.size(); }
+
+    /// The named sprite; an unknown name logs once and gives a visible placeholder, never null.
+    const Sprite& Get(std::string_view name);
+    const Sprite* Find(std::string_view name) const;
+    /// Adds a sprite from a document in memory (tests, generated art).
+    const Sprite& Add(std::string name, std::string document);
+
+    /// The texture of `sprite` at `width` x `height` pixels (rounded up to whole pixels), created
+    /// through `backend` on first use. 0 when the backend cannot make it.
+    TextureId Texture(RenderBackend& backend, const Sprite& sprite, int width, int height);
+    /// Drops every texture (the backend changed or lost its textures).
+    void ForgetTextures(RenderBackend* backend);
+
+    /// Reads width and height (px) of an SVG document; nothing when they are missing.
+    static bool ReadDocumentSize(std::string_view document, Vector2& size);
+
+private:
+    std::deque<Sprite> sprites; // deque: pointers stay valid as sprites are added
+    std::vector<std::string> documents;
+    std::unordered_map<std::string, std::uint32_t> byName;
+    std::vector<std::filesystem::path> pending;
+    std::size_t pendingNext = 0;
+    std::unordered_map<std::uint64_t, TextureId> textures;
+    std::vector<std::string> reportedMissing;
+};
+
+} // namespace Platform
