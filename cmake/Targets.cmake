@@ -35,6 +35,9 @@ function(astronaut_test name)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
         list(APPEND sources ${found})
     endforeach()
+    if(NOT sources)
+        return() # a test folder that has no tests yet
+    endif()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main

@@ -1,0 +1,119 @@
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/sdl/SdlRenderBackend.h"
+#include "platform/render/sdl/SdlWindow.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/AssetFolder.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace Platform;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel ReadPixel(SDL_Surface* surface, int x, int y) {
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_GetRGBA(value, surface->format, &r, &g, &b, &a);
+    return {r, g, b};
+}
+
+/// A real window (under Xvfb in the test run) drawing a small scene: a solid red square sprite at
+/// a known place, shipped SVG sprites, and a label.
+class Screenshot : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        WindowSettings settings;
+        settings.width = 640;
+        settings.height = 360;
+        settings.vsync = false;
+        window = CreateSdlWindow(settings, error);
+        if (!window) {
+            GTEST_SKIP() << "no display (" << error << "); the test run starts one with xvfb-run";
+        }
+        engine = std::make_unique<Engine>();
+        RenderWorld& render = RenderWorld::Of(*engine);
+        render.SetBackend(std::make_unique<SdlRenderBackend>(window->sdlRenderer()));
+        render.sprites().Open(AssetFolder::File("sprites"));
+        render.sprites().LoadAll();
+        render.sprites().Add("test_red", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                                         R"(<rect width="100" height="100" fill="#ff0000"/></svg>)");
+        scene = &engine->CreateScene(1, "screenshot");
+        scene->CreateObject("camera").AddComponent<Camera>();
+    }
+    void TearDown() override {
+        engine.reset();
+        window.reset();
+    }
+
+    GameObject& SpriteAt(const char* sprite, Vector3 at) {
+        GameObject& object = scene->CreateObject(sprite);
+        object.transform().SetPosition(at);
+        object.AddComponent<SpriteRenderer>(&RenderWorld::Of(*engine).sprites().Get(sprite));
+        return object;
+    }
+
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<Engine> engine;
+    Scene* scene = nullptr;
+};
+
+} // namespace
+
+TEST_F(Screenshot, ShowsSpritesAndTextWhereTheyAre) {
+    // 360 px high showing 10 units: 36 px per unit. The red square is 1 unit, 2 units left of centre.
+    SpriteAt("test_red", {-2, 0, 0});
+    for (const char* name : {"astronaut_idle", "star", "gem", "meteor"}) {
+        if (RenderWorld::Of(*engine).sprites().Find(name) != nullptr) {
+            SpriteAt(name, {static_cast<float>(std::string_view(name).size() % 5), 2, 0});
+        }
+    }
+    GameObject& label = scene->CreateObject("label");
+    label.transform().SetPosition({0, -3, 0});
+    auto& text = label.AddComponent<TextMesh>();
+    text.text = "123.4 m";
+    text.height = 1;
+
+    for (int i = 0; i < 3; ++i) {
+        engine->RunFrame(1.0 / 60.0);
+    }
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "screenshot_test.png";
+    std::string error;
+    ASSERT_TRUE(RenderWorld::Of(*engine).backend()->SaveScreenshot(file, error)) << error;
+    window->Present();
+
+    SDL_Surface* image = IMG_Load(file.string().c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 640);
+    EXPECT_EQ(image->h, 360);
+    const Pixel red = ReadPixel(image, 320 - 72, 180);
+    EXPECT_GT(red.r, 240);
+    EXPECT_LT(red.g, 20);
+    EXPECT_LT(red.b, 20);
+    const Pixel background = ReadPixel(image, 5, 5);
+    EXPECT_LT(background.r + background.g + background.b, 120) << "the dark space backdrop";
+    // The label: some bright pixels in its band, under the centre.
+    int bright = 0;
+    for (int x = 250; x < 390; ++x) {
+        for (int y = 280; y < 300; ++y) {
+            const Pixel p = ReadPixel(image, x, y);
+            bright += (p.r + p.g + p.b > 600) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 40) << "the label's text";
+    SDL_FreeSurface(image);
+}
