@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
+#include "platform/input/sdl/SdlInput.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
 #include "platform/render/null/NullRenderBackend.h"
@@ -114,6 +115,7 @@ int Run(const CommandLine& commandLine) {
 
     std::unique_ptr<Platform::Window> window;
     std::unique_ptr<Platform::RenderBackend> backend;
+    std::unique_ptr<Platform::SdlWindow> sdlWindow;
     if (!commandLine.headless) {
         if (!HasDisplay()) {
             Platform::Log::Info("no display: running headless");
@@ -121,21 +123,25 @@ int Run(const CommandLine& commandLine) {
             Platform::WindowSettings settings;
             settings.vsync = Platform::Application::vSyncCount() > 0;
             std::string error;
-            std::unique_ptr<Platform::SdlWindow> sdlWindow = Platform::CreateSdlWindow(settings, error);
+            sdlWindow = Platform::CreateSdlWindow(settings, error);
             if (!sdlWindow) {
                 Platform::Log::Warning("could not open a window ({0}): running headless", error);
             } else {
                 backend = std::make_unique<Platform::SdlRenderBackend>(sdlWindow->sdlRenderer());
-                window = std::move(sdlWindow);
             }
         }
     }
-    if (!window) {
+    if (sdlWindow) {
+        window = std::move(sdlWindow);
+    } else {
         window = Platform::CreateNullWindow();
         backend = std::make_unique<Platform::NullRenderBackend>();
     }
 
     Platform::Engine engine;
+    if (auto* desktop = dynamic_cast<Platform::SdlWindow*>(window.get())) {
+        Platform::AttachSdlInput(engine, *desktop);
+    }
     Platform::RenderWorld& render = Platform::RenderWorld::Of(engine);
     render.SetBackend(std::move(backend));
     render.sprites().Open(Platform::AssetFolder::File("sprites"));
