@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "app/Demo.h"
+
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/input/sdl/SdlInput.h"
@@ -146,7 +148,13 @@ int Run(const CommandLine& commandLine) {
     render.SetBackend(std::move(backend));
     render.sprites().Open(Platform::AssetFolder::File("sprites"));
     render.sprites().LoadAll();
-    engine.RegisterScene(1, "Game", [] { return std::vector<Platform::SceneLoadStep>{}; });
+    if (!commandLine.demo.empty()) {
+        engine.RegisterScene(1, "Demo", [] {
+            return std::vector<Platform::SceneLoadStep>{{1, [](Platform::Scene& scene) { BuildSpriteDemo(scene); }}};
+        });
+    } else {
+        engine.RegisterScene(1, "Game", [] { return std::vector<Platform::SceneLoadStep>{}; });
+    }
     engine.LoadScene(1);
 
     const SessionSummary summary = RunLoop(engine, *window, commandLine.frames, commandLine.screenshot);
