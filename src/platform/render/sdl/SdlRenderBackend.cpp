@@ -151,12 +151,30 @@ void SdlRenderBackend::DrawSprite(const SpriteDraw& draw) {
     const SDL_Color tint = ToSdl(draw.color);
     SDL_SetTextureColorMod(picture.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(picture.texture, tint.a);
-    SDL_RenderCopyExF(renderer, picture.texture, &source, &destination, angle, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    // The plain copy is much cheaper than the rotating one in the software renderer, and a copy
+    // at the picture's own size (snapped to whole pixels) cheaper and crisper than a scaled one.
+    const bool plain = flip == 0 && std::fabs(angle) < 0.01;
+    const bool wholePicture = source.x == 0 && source.y == 0 && source.w == picture.width && source.h == picture.height;
+    const bool ownSize = wholePicture && std::fabs(destination.w - static_cast<float>(picture.width)) < 1.0f &&
+                         std::fabs(destination.h - static_cast<float>(picture.height)) < 1.0f;
+    const SDL_Rect snapped{
+        static_cast<int>(std::lround(destination.x + destination.w * 0.5f - static_cast<float>(picture.width) * 0.5f)),
+        static_cast<int>(std::lround(destination.y + destination.h * 0.5f - static_cast<float>(picture.height) * 0.5f)),
+        picture.width, picture.height};
+    auto copy = [&](SDL_Texture* texture) {
+        if (plain && ownSize) {
+            SDL_RenderCopy(renderer, texture, nullptr, &snapped);
+        } else if (plain) {
+            SDL_RenderCopyF(renderer, texture, &source, &destination);
+        } else {
+            SDL_RenderCopyExF(renderer, texture, &source, &destination, angle, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        }
+    };
+    copy(picture.texture);
     if (draw.flash > 0 && picture.silhouette != nullptr) {
         SDL_SetTextureAlphaMod(picture.silhouette, ToByte(std::min(draw.flash, 1.0f) * draw.color.a));
-        SDL_RenderCopyExF(renderer, picture.silhouette, &source, &destination, angle, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        copy(picture.silhouette);
     }
 }
 
