@@ -1,5 +1,7 @@
 #include "app/Demo.h"
 
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/math/Format.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -71,8 +73,14 @@ public:
     Animator* astronaut = nullptr;
     ParticleSystem* flame = nullptr;
     TextMesh* counter = nullptr;
+    AudioSource* music = nullptr;
+    AudioSource* effects = nullptr;
+    std::shared_ptr<const AudioClip> chime;
 
-    void Start() override { StartRoutine(Run()); }
+    void Start() override {
+        music->Play();
+        StartRoutine(Run());
+    }
 
     Routine Run() {
         bool thrust = false;
@@ -81,6 +89,9 @@ public:
             astronaut->SetBool("thrust", thrust);
             if (thrust) {
                 flame->Play();
+                if (chime) {
+                    effects->PlayOneShot(chime);
+                }
             } else {
                 flame->Stop();
             }
@@ -198,6 +209,18 @@ void BuildSpriteDemo(Scene& scene) {
     director.astronaut = &animator;
     director.flame = &flame;
     director.counter = counter.GetComponent<TextMesh>();
+
+    // The menu theme on a loop, and a pickup chime with every burst of thrust.
+    AudioLibrary& sounds = scene.engine().Service<AudioLibrary>();
+    auto& music = director.gameObject().AddComponent<AudioSource>();
+    music.SetClip(sounds.Get("menuMusic"));
+    music.SetLoop(true);
+    music.SetOutputGroup(AudioGroup::Music);
+    auto& effects = director.gameObject().AddComponent<AudioSource>();
+    effects.SetOutputGroup(AudioGroup::Effects);
+    director.music = &music;
+    director.effects = &effects;
+    director.chime = sounds.Get("starPickUp");
 }
 
 } // namespace App

@@ -4,6 +4,9 @@
 
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
@@ -144,13 +147,19 @@ int Run(const CommandLine& commandLine) {
     if (auto* desktop = dynamic_cast<Platform::SdlWindow*>(window.get())) {
         Platform::AttachSdlInput(engine, *desktop);
     }
+    // Headless runs have no sound device; playback still follows the frame clock.
+    engine.Service<Platform::AudioSystem>().UseBackend(window->isHeadless() ? Platform::CreateNullAudioBackend()
+                                                                            : Platform::CreateSdlAudioBackend());
     Platform::RenderWorld& render = Platform::RenderWorld::Of(engine);
     render.SetBackend(std::move(backend));
     render.sprites().Open(Platform::AssetFolder::File("sprites"));
     render.sprites().LoadAll();
     if (!commandLine.demo.empty()) {
         engine.RegisterScene(1, "Demo", [] {
-            return std::vector<Platform::SceneLoadStep>{{1, [](Platform::Scene& scene) { BuildSpriteDemo(scene); }}};
+            return std::vector<Platform::SceneLoadStep>{{1, [](Platform::Scene& scene) {
+                scene.engine().Service<Platform::AudioLibrary>().LoadAll(Platform::AssetFolder::File("audio"));
+                BuildSpriteDemo(scene);
+            }}};
         });
     } else {
         engine.RegisterScene(1, "Game", [] { return std::vector<Platform::SceneLoadStep>{}; });

@@ -57,7 +57,7 @@ struct TextDraw {
     /// 0: one line; otherwise lines wrap at this width in pixels.
     int wrapWidth = 0;
     float rotation = 0;
-    /// Clip to this rectangle when its width is above 0 (scroll views).
+    /// The clip in force (set with SetClip) when its width is above 0; recorded for tests.
     ScreenRect clip;
 };
 

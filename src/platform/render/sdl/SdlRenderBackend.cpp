@@ -265,16 +265,9 @@ void SdlRenderBackend::DrawText(const TextDraw& draw) {
     const SDL_Color tint = ToSdl(draw.color);
     SDL_SetTextureColorMod(label->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(label->texture, tint.a);
-    if (draw.clip.w > 0) {
-        const SDL_Rect clip{static_cast<int>(draw.clip.x), static_cast<int>(draw.clip.y),
-                            static_cast<int>(draw.clip.w), static_cast<int>(draw.clip.h)};
-        SDL_RenderSetClipRect(renderer, &clip);
-    }
+    // Clipping comes from SetClip, which masks set around everything they contain.
     SDL_RenderCopyExF(renderer, label->texture, nullptr, &destination, -static_cast<double>(draw.rotation), nullptr,
                       SDL_FLIP_NONE);
-    if (draw.clip.w > 0) {
-        SDL_RenderSetClipRect(renderer, nullptr);
-    }
 }
 
 TextSize SdlRenderBackend::MeasureText(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
