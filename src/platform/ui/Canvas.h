@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/math/Vector.h"
+#include "platform/scene/Component.h"
+
+#include <cstdint>
+
+namespace Platform {
+
+class RectTransform;
+class RenderBackend;
+struct UiDrawContext;
+
+/// A screen overlay: the root of a tree of interface elements, drawn over the world in
+/// `sortingOrder` (higher on top). Its rectangle is the whole screen in reference pixels: the
+/// screen is scaled so that the reference resolution matches its width, its height, or a blend
+/// (`matchWidthOrHeight` 0: width, 1: height). Needs a RectTransform on the same object (added
+/// when missing). Switching the canvas's object off hides the screen and takes it out of input.
+class Canvas : public Component {
+public:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    int sortingOrder = 0;
+    Vector2 referenceResolution{1920, 1080};
+    float matchWidthOrHeight = 0.5f;
+    /// Whether pointers reach this canvas's widgets (the raycaster switch).
+    bool raycasterEnabled = true;
+
+    /// Screen pixels per reference pixel.
+    float scaleFactor() const;
+    /// The canvas's size in reference pixels.
+    Vector2 size() const;
+    Vector2 ScreenToCanvas(Vector2 screen) const { return screen * (1.0f / scaleFactor()); }
+    RectTransform& rect() const { return *rectTransform; }
+
+    void MarkLayoutDirty() { layoutDirty = true; }
+    /// Runs the layout pass now if anything changed ("rebuild this layout now").
+    void ForceLayout();
+    /// Layout passes this canvas has run; a steady screen adds none.
+    std::uint64_t layoutPasses() const { return passes; }
+
+    /// Drawing (called from the render world's overlay pass).
+    void Draw(RenderBackend& backend);
+
+private:
+    void Layout();
+    void LayoutChildren(RectTransform& parent);
+    void DrawTree(UiDrawContext& context, RectTransform& element);
+
+    RectTransform* rectTransform = nullptr;
+    std::uint32_t overlay = 0;
+    Vector2 laidScreen;
+    std::uint64_t passes = 0;
+    bool layoutDirty = true;
+};
+
+} // namespace Platform
