@@ -6,7 +6,10 @@
 #include "platform/math/Random.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioSettings.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/InputBindings.h"
+#include "platform/input/InputService.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
@@ -18,6 +21,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Settings.h"
 #include "platform/time/Time.h"
 
 #include <atomic>
@@ -148,8 +152,16 @@ int Run(const CommandLine& commandLine) {
         Platform::AttachSdlInput(engine, *desktop);
     }
     // Headless runs have no sound device; playback still follows the frame clock.
-    engine.Service<Platform::AudioSystem>().UseBackend(window->isHeadless() ? Platform::CreateNullAudioBackend()
-                                                                            : Platform::CreateSdlAudioBackend());
+    Platform::AudioSystem& audio = engine.Service<Platform::AudioSystem>();
+    audio.UseBackend(window->isHeadless() ? Platform::CreateNullAudioBackend() : Platform::CreateSdlAudioBackend());
+    Platform::AudioSettings::Load(audio.mixer());
+    // Key and controller bindings: the settings file's, with the defaults for anything unknown.
+    std::vector<std::string> bindingProblems;
+    engine.Service<Platform::InputService>().SetBindings(
+        Platform::InputBindings::FromJson(Platform::Settings::Section("input"), &bindingProblems));
+    for (const std::string& problem : bindingProblems) {
+        Platform::Log::Warning("settings: input: {0}", problem);
+    }
     Platform::RenderWorld& render = Platform::RenderWorld::Of(engine);
     render.SetBackend(std::move(backend));
     render.sprites().Open(Platform::AssetFolder::File("sprites"));

@@ -1,4 +1,5 @@
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -32,7 +33,7 @@ Pixel ReadPixel(SDL_Surface* surface, int x, int y) {
 }
 
 /// A real window (under Xvfb in the test run) drawing a small scene: a solid red square sprite at
-/// a known place, shipped SVG sprites, and a label.
+/// a known place, shipped SVG sprites, a particle effect and a label.
 class Screenshot : public testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +89,19 @@ TEST_F(Screenshot, ShowsSpritesAndTextWhereTheyAre) {
     text.text = "123.4 m";
     text.height = 1;
 
+    // A particle burst on the right: cyan sparks that stay put (no speed, long life).
+    GameObject& effect = scene->CreateObject("effect");
+    effect.transform().SetPosition({5, 0, 0});
+    auto& particles = effect.AddComponent<ParticleSystem>(&RenderWorld::Of(*engine).sprites().Get("particle_soft"));
+    particles.rateOverTime = 0;
+    particles.bursts = {{0, 30}};
+    particles.startSpeed = 0.0f;
+    particles.startLifetime = 10.0f;
+    particles.startSize = 0.5f;
+    particles.startColor = Color::FromHex(0x00FFFFFF);
+    particles.shape.type = ParticleSystem::ShapeType::Circle;
+    particles.shape.radius = 0.6f;
+
     for (int i = 0; i < 3; ++i) {
         engine->RunFrame(1.0 / 60.0);
     }
@@ -115,5 +129,14 @@ TEST_F(Screenshot, ShowsSpritesAndTextWhereTheyAre) {
         }
     }
     EXPECT_GT(bright, 40) << "the label's text";
+    // The sparks around (500, 180): some cyan pixels there.
+    int cyan = 0;
+    for (int x = 470; x < 530; ++x) {
+        for (int y = 150; y < 210; ++y) {
+            const Pixel p = ReadPixel(image, x, y);
+            cyan += (p.b > 150 && p.g > 150 && p.r < 100) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cyan, 30) << "the particle effect";
     SDL_FreeSurface(image);
 }
