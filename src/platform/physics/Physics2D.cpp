@@ -1,5 +1,7 @@
 #include "platform/physics/Physics2D.h"
 
+#include "platform/physics/Box2DConversions.h"
+
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
@@ -21,7 +23,10 @@ namespace Platform {
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+using Box2D::FromB2;
+using Box2D::kDegToRad;
+using Box2D::ToB2;
+
 /// Smallest half extent a query box gets: Box2D cannot build thinner polygons.
 constexpr float kMinExtent = b2_linearSlop;
 /// Half size of the box searched for colliders under a point.
@@ -31,12 +36,6 @@ PhysicsWorld& World() {
     return Engine::Current().physics();
 }
 
-b2Vec2 ToB2(Vector2 v) {
-    return {v.x, v.y};
-}
-Vector2 FromB2(b2Vec2 v) {
-    return {v.x, v.y};
-}
 
 struct QueryFilter {
     int mask;

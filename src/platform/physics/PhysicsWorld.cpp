@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/physics/Box2DConversions.h"
+
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -23,9 +25,11 @@ namespace Platform {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegToRad = kPi / 180.0f;
-constexpr float kRadToDeg = 180.0f / kPi;
+using Box2D::FromB2;
+using Box2D::kDegToRad;
+using Box2D::kRadToDeg;
+using Box2D::ToB2;
+
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
 constexpr float kDensity = 1;
@@ -39,12 +43,6 @@ constexpr float kMinPolygonArea = b2_linearSlop * b2_linearSlop;
 /// rounding, not a move, and do not rebuild its fixtures.
 constexpr float kFrameTolerance = 1e-4f;
 
-b2Vec2 ToB2(Vector2 v) {
-    return {v.x, v.y};
-}
-Vector2 FromB2(b2Vec2 v) {
-    return {v.x, v.y};
-}
 
 Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
@@ -67,17 +65,6 @@ Pose WorldPose(const Transform& transform) {
     return {{p.x, p.y}, transform.rotation()};
 }
 
-b2BodyType ToB2(RigidbodyType2D type) {
-    switch (type) {
-    case RigidbodyType2D::Dynamic:
-        return b2_dynamicBody;
-    case RigidbodyType2D::Kinematic:
-        return b2_kinematicBody;
-    case RigidbodyType2D::Static:
-        return b2_staticBody;
-    }
-    return b2_dynamicBody;
-}
 
 /// The layer matrix, applied whenever Box2D is about to make a contact or re-filters one.
 class LayerFilter final : public b2ContactFilter {

@@ -1,5 +1,6 @@
 #include "platform/physics/Rigidbody2D.h"
 
+#include "platform/physics/Box2DConversions.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -13,22 +14,11 @@ namespace Platform {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegToRad = kPi / 180.0f;
-constexpr float kRadToDeg = 180.0f / kPi;
+using Box2D::kDegToRad;
+using Box2D::kRadToDeg;
+using Box2D::ToB2;
 constexpr float kMinMass = 0.0001f;
 
-b2BodyType ToB2(RigidbodyType2D type) {
-    switch (type) {
-    case RigidbodyType2D::Dynamic:
-        return b2_dynamicBody;
-    case RigidbodyType2D::Kinematic:
-        return b2_kinematicBody;
-    case RigidbodyType2D::Static:
-        return b2_staticBody;
-    }
-    return b2_dynamicBody;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/scene/Transform.h"
 
+#include "platform/math/Mathf.h"
 #include "platform/scene/GameObject.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 namespace Platform {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kDegToRad = Mathf::Deg2Rad;
 } // namespace
 
 /// 2-D affine map: world = M * local + t, with z carried separately.

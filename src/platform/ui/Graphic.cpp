@@ -12,7 +12,7 @@ ScreenRect UiDrawContext::LocalToScreen(Vector2 min, Vector2 size, float& rotati
     const Vector2 centre = CanvasToScreen(toCanvas.Apply(centreLocal));
     const float width = size.x * toCanvas.ScaleX() * scale;
     const float height = size.y * toCanvas.ScaleY() * scale;
-    rotation = std::atan2(toCanvas.b, toCanvas.a) * 180.0f / 3.14159265358979323846f;
+    rotation = toCanvas.RotationDegrees();
     return {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
 }
 

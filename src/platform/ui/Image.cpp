@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include "platform/math/Mathf.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/RectTransform.h"
@@ -10,7 +11,7 @@
 namespace Platform {
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPi = Mathf::PI;
 
 // Sizes are rounded up to steps of 8 px, so small layout changes reuse a picture.
 int Quantise(float pixels) { return std::max(8, static_cast<int>(std::ceil(pixels / 8.0f)) * 8); }
@@ -56,6 +57,11 @@ void Image::DrawUi(UiDrawContext& context) {
 }
 
 void Image::DrawSimple(UiDrawContext& context, Vector2 min, Vector2 size, Color final) {
+    DrawPart(context, min, size, size, {0, 0, 1, 1}, final);
+}
+
+void Image::DrawPart(UiDrawContext& context, Vector2 min, Vector2 size, Vector2 pictureSize, ScreenRect source,
+                     Color final) {
     float rotation = 0;
     const ScreenRect destination = context.LocalToScreen(min, size, rotation);
     if (sprite == nullptr) {
@@ -63,10 +69,11 @@ void Image::DrawSimple(UiDrawContext& context, Vector2 min, Vector2 size, Color 
         return;
     }
     SpriteDraw draw;
-    draw.texture = TextureAt(context, size);
+    draw.texture = TextureAt(context, pictureSize);
     draw.destination = destination;
     draw.rotation = rotation;
     draw.color = final;
+    draw.source = source;
     context.backend.DrawSprite(draw);
 }
 
@@ -133,19 +140,7 @@ void Image::DrawFilled(UiDrawContext& context, Vector2 min, Vector2 size, Color 
             source = {0, 1 - amount, 1, amount};
         }
     }
-    float rotation = 0;
-    const ScreenRect destination = context.LocalToScreen(partMin, partSize, rotation);
-    if (sprite == nullptr) {
-        context.backend.FillRect(destination, final);
-        return;
-    }
-    SpriteDraw draw;
-    draw.texture = TextureAt(context, size);
-    draw.destination = destination;
-    draw.rotation = rotation;
-    draw.color = final;
-    draw.source = source;
-    context.backend.DrawSprite(draw);
+    DrawPart(context, partMin, partSize, size, source, final);
 }
 
 void Image::DrawRadial(UiDrawContext& context, Vector2 min, Vector2 size, Color final) {

@@ -33,6 +33,9 @@ public:
 
 private:
     void DrawSimple(UiDrawContext& context, Vector2 min, Vector2 size, Color color);
+    /// `source` (0..1) of the picture rasterised at `pictureSize`, drawn over min..min+size.
+    void DrawPart(UiDrawContext& context, Vector2 min, Vector2 size, Vector2 pictureSize, ScreenRect source,
+                  Color color);
     void DrawSliced(UiDrawContext& context, Vector2 min, Vector2 size, Color color);
     void DrawFilled(UiDrawContext& context, Vector2 min, Vector2 size, Color color);
     void DrawRadial(UiDrawContext& context, Vector2 min, Vector2 size, Color color);

@@ -63,7 +63,7 @@ void Text::DrawUi(UiDrawContext& context) {
     draw.position = context.CanvasToScreen(context.toCanvas.Apply({x, y}));
     draw.align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
     draw.wrapWidth = wrapWidth;
-    draw.rotation = std::atan2(context.toCanvas.b, context.toCanvas.a) * 180.0f / 3.14159265358979323846f;
+    draw.rotation = context.toCanvas.RotationDegrees();
     draw.clip = context.clip;
     context.backend.DrawText(draw);
 }

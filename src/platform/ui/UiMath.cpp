@@ -1,5 +1,6 @@
 #include "platform/ui/UiMath.h"
 
+#include "platform/math/Mathf.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -32,10 +33,11 @@ UiAffine UiAffine::Then(const UiAffine& inner) const {
 
 float UiAffine::ScaleX() const { return std::sqrt(a * a + b * b); }
 float UiAffine::ScaleY() const { return std::sqrt(c * c + d * d); }
+float UiAffine::RotationDegrees() const { return std::atan2(b, a) * Mathf::Rad2Deg; }
 
 UiAffine UiAffine::Local(const RectTransform& element) {
     const Transform& transform = element.transform();
-    const float radians = transform.localRotation() * 3.14159265358979323846f / 180.0f;
+    const float radians = transform.localRotation() * Mathf::Deg2Rad;
     const float cs = std::cos(radians);
     const float sn = std::sin(radians);
     const Vector3 scale = transform.localScale();

@@ -17,6 +17,8 @@ struct UiAffine {
     /// Scale (x, y) about the origin along this map's axes.
     float ScaleX() const;
     float ScaleY() const;
+    /// Rotation of the x axis, degrees counter-clockwise.
+    float RotationDegrees() const;
 
     /// An element's local space (origin at its pivot) to its parent's local space: its pivot
     /// position, then its transform's rotation and scale.
