@@ -54,7 +54,8 @@ bool SendToObject(GameObject* object, const Collider2D* collider, const Rigidbod
             return true;
         }
         Component& component = object->GetComponentAt(i);
-        if (&component == skipCollider || &component == skipBody || !component.isActiveAndEnabled()) {
+        if (&component == skipCollider || &component == skipBody || !component.isActiveAndEnabled() ||
+            component.isDestroyPending()) {
             continue;
         }
         hook(component);

@@ -64,6 +64,8 @@ public:
     void SetEnabled(bool value);
     /// Enabled and its object active in the hierarchy: the component receives hooks.
     bool isActiveAndEnabled() const { return live; }
+    /// Passed to `Destroy` and going at the end of this frame; it gets no more events.
+    bool isDestroyPending() const { return destroyPending; }
 
     /// Starts a routine owned by this component and runs it to its first wait. Does nothing (and
     /// returns an empty handle) when the object is not active in the hierarchy. The routine ends

@@ -391,3 +391,25 @@ TEST(PhysicsWorld, FreezeConstraintsHoldTheirAxes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PhysicsWorld, AComponentPassedToDestroyGetsNoMoreHooks) {
+    PhysicsHookLog keptLog;
+    PhysicsHookLog doomedLog;
+    PhysicsTestWorld world;
+    GameObject& trigger = world.At("Trigger", {0, 0});
+    world.Box(trigger, {1, 1}, true);
+    trigger.AddComponent<HookRecorder>(keptLog);
+    auto& doomed = trigger.AddComponent<HookRecorder>(doomedLog);
+    GameObject& mover = world.At("Mover", {0, 0}); // already inside: the first step enters
+    world.Floating(mover, {0, 0});
+    world.Circle(mover, 0.25f);
+
+    Destroy(doomed); // goes at the end of the frame, after the step that enters
+    world.Frames(1);
+    EXPECT_EQ(keptLog.Count("TriggerEnter"), 1);
+    EXPECT_EQ(doomedLog.Count("TriggerEnter"), 0);
+}
+
+} // namespace
