@@ -80,6 +80,16 @@ void RenderWorld::RemoveOverlay(std::uint32_t id) {
     std::erase_if(overlays, [id](const Overlay& o) { return o.id == id; });
 }
 
+void RenderWorld::SetOverlayOrder(std::uint32_t id, int order) {
+    for (Overlay& overlay : overlays) {
+        if (overlay.id == id) {
+            overlay.order = order;
+        }
+    }
+    // Sorted before the next frame draws: this may be called by an overlay while it draws.
+    overlaysUnsorted = true;
+}
+
 TextSize RenderWorld::screenSize() const { return backendPtr ? backendPtr->outputSize() : kHeadlessScreen; }
 
 void RenderWorld::DrawFrame() {
@@ -112,6 +122,15 @@ void RenderWorld::DrawFrame() {
         DrawContext context{backend, library, camera->transform().position(), pixelsPerUnit, screen};
         for (Renderer* renderer : sorted) {
             renderer->Draw(context);
+        }
+    }
+    if (overlaysUnsorted) {
+        overlaysUnsorted = false;
+        // Insertion sort: a handful of overlays, nearly sorted, and no allocation (unlike stable_sort).
+        for (std::size_t i = 1; i < overlays.size(); ++i) {
+            for (std::size_t j = i; j > 0 && overlays[j - 1].order > overlays[j].order; --j) {
+                std::swap(overlays[j - 1], overlays[j]);
+            }
         }
     }
     for (std::size_t i = 0; i < overlays.size(); ++i) {

@@ -54,6 +54,8 @@ public:
     /// Drawn after the world, lower `order` first (canvases).
     std::uint32_t AddOverlay(std::function<void(RenderBackend&)> draw, int order = 0);
     void RemoveOverlay(std::uint32_t id);
+    /// Moves an overlay in the drawing order from the next frame on.
+    void SetOverlayOrder(std::uint32_t id, int order);
 
     /// Screen size used when there is no backend (headless without a recorder).
     TextSize screenSize() const;
@@ -79,6 +81,7 @@ private:
     };
     std::vector<Overlay> overlays;
     std::uint32_t nextOverlay = 1;
+    bool overlaysUnsorted = false;
     std::uint64_t nextSequence = 1;
     std::uint64_t frames = 0;
     std::uint32_t drawCallback = 0;

@@ -39,8 +39,13 @@ void Canvas::Awake() {
     rectTransform->SetPivot({0, 0});
 }
 
+RectTransform& Canvas::rect() const {
+    return rectTransform != nullptr ? *rectTransform : *gameObject().GetComponent<RectTransform>();
+}
+
 void Canvas::OnEnable() {
     Engine& engine = gameObject().scene().engine();
+    registeredOrder = sortingOrder;
     overlay = RenderWorld::Of(engine).AddOverlay([this](RenderBackend& backend) { Draw(backend); }, sortingOrder);
     EventSystem::Of(engine).AddCanvas(*this);
     layoutDirty = true;
@@ -93,6 +98,22 @@ void Canvas::Layout() {
 
 void Canvas::LayoutChildren(RectTransform& parent) {
     GameObject& object = parent.gameObject();
+    // Children size themselves first (content size fitters), so a group arranging them sees this
+    // pass's sizes.
+    Transform& children = object.transform();
+    for (int i = 0; i < children.childCount(); ++i) {
+        GameObject& child = children.GetChild(i)->gameObject();
+        RectTransform* rect = child.GetComponent<RectTransform>();
+        if (rect == nullptr || !child.activeInHierarchy()) {
+            continue;
+        }
+        for (int c = 0; c < child.componentCount(); ++c) {
+            Component& component = child.GetComponentAt(c);
+            if (auto* fitter = dynamic_cast<ILayoutSelfController*>(&component); fitter != nullptr && component.isActiveAndEnabled()) {
+                fitter->FitSelf(*rect);
+            }
+        }
+    }
     bool placedByGroup = false;
     for (int i = 0; i < object.componentCount(); ++i) {
         Component& component = object.GetComponentAt(i);
@@ -109,12 +130,6 @@ void Canvas::LayoutChildren(RectTransform& parent) {
         if (rect == nullptr || !child.activeInHierarchy()) {
             continue;
         }
-        for (int c = 0; c < child.componentCount(); ++c) {
-            Component& component = child.GetComponentAt(c);
-            if (auto* fitter = dynamic_cast<ILayoutSelfController*>(&component); fitter != nullptr && component.isActiveAndEnabled()) {
-                fitter->FitSelf(*rect);
-            }
-        }
         if (!placedByGroup) {
             rect->Place(parent.size(), parent.pivot());
         }
@@ -125,6 +140,10 @@ void Canvas::LayoutChildren(RectTransform& parent) {
 void Canvas::Draw(RenderBackend& backend) {
     ForceLayout();
     Engine& engine = gameObject().scene().engine();
+    if (sortingOrder != registeredOrder) {
+        registeredOrder = sortingOrder;
+        RenderWorld::Of(engine).SetOverlayOrder(overlay, sortingOrder);
+    }
     const TextSize screen = backend.outputSize();
     UiDrawContext context{backend, RenderWorld::Of(engine).sprites(), scaleFactor(), screen.height, {}, 1, {}};
     DrawTree(context, *rectTransform);

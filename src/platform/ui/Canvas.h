@@ -22,6 +22,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    /// Drawing order among canvases (higher on top); a change takes effect from the next frame.
     int sortingOrder = 0;
     Vector2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;
@@ -33,7 +34,8 @@ public:
     /// The canvas's size in reference pixels.
     Vector2 size() const;
     Vector2 ScreenToCanvas(Vector2 screen) const { return screen * (1.0f / scaleFactor()); }
-    RectTransform& rect() const { return *rectTransform; }
+    /// Its RectTransform (looked up until Awake has run, e.g. while its scene loads).
+    RectTransform& rect() const;
 
     void MarkLayoutDirty() { layoutDirty = true; }
     /// Runs the layout pass now if anything changed ("rebuild this layout now").
@@ -51,6 +53,7 @@ private:
 
     RectTransform* rectTransform = nullptr;
     std::uint32_t overlay = 0;
+    int registeredOrder = 0;
     Vector2 laidScreen;
     std::uint64_t passes = 0;
     bool layoutDirty = true;

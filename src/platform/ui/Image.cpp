@@ -92,6 +92,34 @@ void Image::DrawSliced(UiDrawContext& context, Vector2 min, Vector2 size, Color 
     const float xs[4] = {min.x, min.x + border, min.x + size.x - border, min.x + size.x};
     // Local y grows upwards, texture v downwards: row 0 of the picture is the top of the rect.
     const float ys[4] = {min.y + size.y, min.y + size.y - border, min.y + border, min.y};
+    float rotation = 0;
+    const ScreenRect whole = context.LocalToScreen(min, size, rotation);
+    if (std::fabs(rotation) < 0.01f) {
+        // Upright: the nine pieces share edges rounded once to whole pixels, so they tile without
+        // seams at any scale (renderers round each rectangle's edges on their own otherwise).
+        const float sx = whole.w / size.x;
+        const float sy = whole.h / size.y;
+        float left[4];
+        float top[4];
+        for (int i = 0; i < 4; ++i) {
+            left[i] = std::round(whole.x + (xs[i] - min.x) * sx);
+            top[i] = std::round(whole.y + (min.y + size.y - ys[i]) * sy);
+        }
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                SpriteDraw draw;
+                draw.texture = texture;
+                draw.destination = {left[column], top[row], left[column + 1] - left[column], top[row + 1] - top[row]};
+                if (draw.destination.w < 1 || draw.destination.h < 1) {
+                    continue;
+                }
+                draw.color = final;
+                draw.source = {u[column], v[row], u[column + 1] - u[column], v[row + 1] - v[row]};
+                context.backend.DrawSprite(draw);
+            }
+        }
+        return;
+    }
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const Vector2 pieceMin{xs[column], ys[row + 1]};
@@ -99,7 +127,6 @@ void Image::DrawSliced(UiDrawContext& context, Vector2 min, Vector2 size, Color 
             if (pieceSize.x <= 0.01f || pieceSize.y <= 0.01f) {
                 continue;
             }
-            float rotation = 0;
             SpriteDraw draw;
             draw.texture = texture;
             draw.destination = context.LocalToScreen(pieceMin, pieceSize, rotation);

@@ -9,20 +9,21 @@ namespace Platform {
 void RectTransform::OnEnable() { MarkLayoutDirty(); }
 void RectTransform::OnDisable() { MarkLayoutDirty(); }
 
-void RectTransform::SetAnchorMin(Vector2 value) {
-    minAnchor = value;
-    MarkLayoutDirty();
-}
-void RectTransform::SetAnchorMax(Vector2 value) {
-    maxAnchor = value;
-    MarkLayoutDirty();
-}
+void RectTransform::SetAnchorMin(Vector2 value) { SetAnchors(value, maxAnchor); }
+void RectTransform::SetAnchorMax(Vector2 value) { SetAnchors(minAnchor, value); }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    // Unchanged values mark nothing, so code that sets them every frame costs no layout.
+    if (min == minAnchor && max == maxAnchor) {
+        return;
+    }
     minAnchor = min;
     maxAnchor = max;
     MarkLayoutDirty();
 }
 void RectTransform::SetPivot(Vector2 value) {
+    if (value == pivotPoint) {
+        return;
+    }
     pivotPoint = value;
     MarkLayoutDirty();
 }

@@ -16,9 +16,11 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
 public:
     struct Colors {
         Color normal{1, 1, 1, 1};
-        Color highlighted{1.08f, 1.08f, 1.08f, 1};
+        // Tints multiply and cannot brighten past the picture: themes show hover and keyboard
+        // focus by other means (scale, a focus mark), so these default to no change.
+        Color highlighted{1, 1, 1, 1};
         Color pressed{0.72f, 0.72f, 0.72f, 1};
-        Color selected{1.08f, 1.08f, 1.08f, 1};
+        Color selected{1, 1, 1, 1};
         Color disabled{0.6f, 0.6f, 0.6f, 0.55f};
     };
     enum class State { Normal, Highlighted, Pressed, Selected, Disabled };

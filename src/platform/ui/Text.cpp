@@ -18,14 +18,17 @@ void Text::SetText(std::string value) {
 }
 
 Vector2 Text::PreferredSize() {
+    const RectTransform* r = rect();
+    return PreferredSize(wrap && r != nullptr ? r->size().x : 0);
+}
+
+Vector2 Text::PreferredSize(float wrapWidth) {
     Engine* engine = Engine::TryCurrent();
     RenderBackend* backend = engine != nullptr ? RenderWorld::Of(*engine).backend() : nullptr;
     if (backend == nullptr || content.empty()) {
         return {0, static_cast<float>(fontSize) * 1.2f};
     }
-    const RectTransform* r = rect();
-    const int wrapWidth = wrap && r != nullptr ? static_cast<int>(r->size().x) : 0;
-    const TextSize size = backend->MeasureText(content, fontSize, bold, wrapWidth);
+    const TextSize size = backend->MeasureText(content, fontSize, bold, wrap ? static_cast<int>(wrapWidth) : 0);
     return {static_cast<float>(size.width), static_cast<float>(size.height)};
 }
 

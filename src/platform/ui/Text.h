@@ -29,6 +29,9 @@ public:
     /// The size the text needs in reference pixels (at the rectangle's width when wrapping),
     /// measured now ("force the text to rebuild now"); the layout pass uses it too.
     Vector2 PreferredSize();
+    /// The same at a given wrap width (reference pixels; 0: one line), for layout code that knows
+    /// the width before the rectangle is placed.
+    Vector2 PreferredSize(float wrapWidth);
 
 private:
     std::string content;
