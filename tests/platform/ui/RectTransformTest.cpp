@@ -96,3 +96,18 @@ TEST(Canvas, LaysOutOnlyWhenSomethingChanged) {
     world.Frames(1);
     EXPECT_EQ(world.canvas.layoutPasses(), settled + 2) << "a new aspect lays out again";
 }
+
+TEST(Canvas, ChangingTheSortingOrderRedrawsInTheNewOrder) {
+    UiTestWorld world;
+    world.Box("back", {100, 100}, {50, 50}).color = Color::FromHex(0x0000FFFF);
+    Canvas& popup = UiTestWorld::MakeCanvas(world, "popup");
+    popup.sortingOrder = 1;
+    world.Box("front", {100, 100}, {50, 50}, &popup.gameObject()).color = Color::FromHex(0xFF0000FF);
+    world.Frames(2);
+    ASSERT_EQ(world.backend->lastFrame().size(), 2u);
+    EXPECT_FLOAT_EQ(world.backend->lastFrame()[1].color.r, 1) << "the popup on top";
+
+    popup.sortingOrder = -1;
+    world.Frames(2);
+    EXPECT_FLOAT_EQ(world.backend->lastFrame()[1].color.b, 1) << "now behind the first canvas";
+}
