@@ -1,4 +1,5 @@
 #include "platform/render/RenderWorld.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/render/sdl/SdlRenderBackend.h"
 #include "platform/render/sdl/SdlWindow.h"
 #include "platform/scene/Engine.h"
@@ -28,48 +29,6 @@
 using namespace Platform;
 
 namespace {
-
-/// Headless drawing for the benchmark: counts draws and measures text with the recorder's
-/// metric (glyphs 0.6 em wide, lines 1.2 em), keeps nothing. The bench does not link the null
-/// backend library.
-class CountingBackend final : public RenderBackend {
-public:
-    std::uint64_t draws = 0;
-
-    TextSize outputSize() const override { return {1920, 1080}; }
-    TextureId CreateSvgTexture(const SvgSource&, int width, int height, std::string& error) override {
-        if (width <= 0 || height <= 0) {
-            error = "empty size";
-            return 0;
-        }
-        return static_cast<TextureId>(++uploads);
-    }
-    void DestroyTexture(TextureId) override {}
-    std::uint64_t textureUploads() const override { return uploads; }
-    void BeginFrame(Color) override {}
-    void DrawSprite(const SpriteDraw&) override { ++draws; }
-    void DrawGeometry(TextureId, const std::vector<GeometryVertex>& vertices) override {
-        draws += vertices.empty() ? 0 : 1;
-    }
-    void FillRect(const ScreenRect&, Color) override { ++draws; }
-    void DrawText(const TextDraw&) override { ++draws; }
-    TextSize MeasureText(std::string_view text, int pixelSize, bool, int wrapWidth) override {
-        const int width = static_cast<int>(text.size()) * pixelSize * 6 / 10;
-        if (wrapWidth > 0 && width > wrapWidth) {
-            return {wrapWidth, (width + wrapWidth - 1) / wrapWidth * pixelSize * 12 / 10};
-        }
-        return {width, pixelSize * 12 / 10};
-    }
-    void SetClip(const ScreenRect&) override {}
-    void EndFrame() override {}
-    bool SaveScreenshot(const std::filesystem::path&, std::string& error) override {
-        error = "headless";
-        return false;
-    }
-
-private:
-    std::uint64_t uploads = 0;
-};
 
 /// A menu screen of 200 interface objects: a top bar of icon buttons, a side column of labelled
 /// buttons, a scrolling list of 30 rows (a vertical group with a fitter, rows of icon, name and
@@ -215,21 +174,20 @@ void Settle(Engine& engine, Window* window) {
 
 } // namespace
 
-// One headless frame (update, layout when needed, drawing into a counting backend) of a 200-object
+// One headless frame (update, layout when needed, drawing into the recording backend) of a 200-object
 // menu screen at 1920x1080. Argument 0: a steady screen, which must lay out nothing; 1: a score
 // label changes every frame, so each frame runs one layout pass of the whole canvas.
 static void BM_UiFrameHeadless(benchmark::State& state) {
     Engine engine;
     RenderWorld& render = RenderWorld::Of(engine);
-    auto backend = std::make_unique<CountingBackend>();
-    CountingBackend& counting = *backend;
+    auto backend = std::make_unique<NullRenderBackend>(TextSize{1920, 1080});
+    NullRenderBackend& recorder = *backend;
     render.SetBackend(std::move(backend));
     render.sprites().Open(AssetFolder::File("sprites"));
     render.sprites().LoadAll();
     UiScreen screen(engine.CreateScene(1, "bench"), render.sprites());
     Settle(engine, nullptr);
     const std::uint64_t passesBefore = screen.canvas->layoutPasses();
-    const std::uint64_t drawsBefore = counting.draws;
     int frame = 0;
     for (auto _ : state) {
         if (state.range(0) == 1) {
@@ -240,8 +198,7 @@ static void BM_UiFrameHeadless(benchmark::State& state) {
     state.counters["layouts/frame"] =
         benchmark::Counter(static_cast<double>(screen.canvas->layoutPasses() - passesBefore),
                            benchmark::Counter::kAvgIterations);
-    state.counters["draws/frame"] = benchmark::Counter(static_cast<double>(counting.draws - drawsBefore),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["draws/frame"] = static_cast<double>(recorder.lastFrame().size());
     state.counters["objects"] = screen.objects;
 }
 BENCHMARK(BM_UiFrameHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
