@@ -219,7 +219,8 @@ void EventSystem::ProcessInput() {
     if (Input::GetActionDown(Action::Confirm) && selection != nullptr && selection->IsInteractable()) {
         selection->OnSubmit();
     }
-    if (Input::GetActionDown(Action::Back)) {
+    // While text is typed, Escape belongs to the input field (it cancels the edit).
+    if (Input::GetActionDown(Action::Back) && !Input::isTextInputActive()) {
         Back();
     }
 }
@@ -251,6 +252,9 @@ void EventSystem::HandleTouch(int fingerId, int phase, Vector2 screen) {
         data.pressed = pointer.pressed != nullptr ? &pointer.pressed->gameObject() : object;
         if (auto* down = dynamic_cast<IPointerDownHandler*>(pointer.pressed)) {
             down->OnPointerDown(data);
+        }
+        if (auto* potential = dynamic_cast<IInitializePotentialDragHandler*>(pointer.dragTarget)) {
+            potential->OnInitializePotentialDrag(data);
         }
         return;
     }

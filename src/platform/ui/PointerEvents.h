@@ -45,6 +45,14 @@ public:
     virtual void OnPointerEnter(const PointerEventData& data) = 0;
     virtual void OnPointerExit(const PointerEventData& data) = 0;
 };
+/// Told of every press that may become its drag, even when a widget above it takes the press
+/// itself (a tap on a row of a flung list stops the list).
+class IInitializePotentialDragHandler {
+public:
+    virtual ~IInitializePotentialDragHandler() = default;
+    virtual void OnInitializePotentialDrag(const PointerEventData& data) = 0;
+};
+
 /// A drag starts once the pointer has moved past the drag threshold while pressed.
 class IDragHandler {
 public:

@@ -24,7 +24,10 @@ class RectTransform;
 /// The motion after a drag (spring back, inertia, value-changed) runs in LateUpdate on unscaled
 /// time, so menus keep scrolling while the game is paused with a time scale of 0. Every frame in
 /// which the content moves costs one layout pass.
-class ScrollRect : public Component, public IDragHandler, public IPointerDownHandler {
+class ScrollRect : public Component,
+                   public IDragHandler,
+                   public IPointerDownHandler,
+                   public IInitializePotentialDragHandler {
 public:
     enum class MovementType {
         /// The content moves without limit.
@@ -84,6 +87,8 @@ public:
     Vector2 velocity() const { return speed; }
     void SetVelocity(Vector2 value) { speed = value; }
     void StopMovement() { speed = {}; }
+    /// A press anywhere on the list, even on a button in it, stops a fling.
+    void OnInitializePotentialDrag(const PointerEventData&) override { StopMovement(); }
     bool isDragging() const { return dragging; }
 
     /// A wheel or key step: positive y shows what is above, positive x what is to the right, by

@@ -1,5 +1,6 @@
 #include "UiTestWorld.h"
 
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask.h"
@@ -176,6 +177,13 @@ TEST(EventSystem, KeysMoveTheSelectionAndConfirmPresses) {
 
     bool backed = false;
     events.SetBackAction(world.canvas, [&backed] { backed = true; });
+    Input::BeginTextInput(); // Escape while typing belongs to the input field
+    world.input().PressAction(Action::Back);
+    world.Frames(1);
+    EXPECT_FALSE(backed);
+    world.input().ReleaseAction(Action::Back);
+    Input::EndTextInput();
+    world.Frames(1);
     world.input().PressAction(Action::Back);
     world.Frames(1);
     EXPECT_TRUE(backed);

@@ -230,3 +230,14 @@ TEST(ScrollRect, ContentSmallerThanTheViewStaysAtTheStart) {
         EXPECT_NEAR(world.y(), start, 0.01f) << "pushed away, it springs back to the start";
     }
 }
+
+TEST(ScrollRect, ATapOnAButtonInAFlungListStopsTheList) {
+    ScrollWorld world({400, 6000});
+    Image& row = world.Box("row", {200, 3000}, {400, 6000}, &world.content.gameObject());
+    row.gameObject().AddComponent<Button>();
+    world.Drag(ScrollWorld::kCentre, {0, 20}, 15);
+    ASSERT_GT(world.scroll.velocity().y, 0) << "flung";
+    world.input().PressTouch(0, ScrollWorld::kCentre);
+    world.Frames(1);
+    EXPECT_EQ(world.scroll.velocity(), Vector2{});
+}
