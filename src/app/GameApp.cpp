@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/Demo.h"
+#include "app/UiDemo.h"
 
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
@@ -167,10 +168,15 @@ int Run(const CommandLine& commandLine) {
     render.sprites().Open(Platform::AssetFolder::File("sprites"));
     render.sprites().LoadAll();
     if (!commandLine.demo.empty()) {
-        engine.RegisterScene(1, "Demo", [] {
-            return std::vector<Platform::SceneLoadStep>{{1, [](Platform::Scene& scene) {
+        const bool uiDemo = commandLine.demo == "ui";
+        engine.RegisterScene(1, "Demo", [uiDemo] {
+            return std::vector<Platform::SceneLoadStep>{{1, [uiDemo](Platform::Scene& scene) {
                 scene.engine().Service<Platform::AudioLibrary>().LoadAll(Platform::AssetFolder::File("audio"));
-                BuildSpriteDemo(scene);
+                if (uiDemo) {
+                    BuildUiDemo(scene);
+                } else {
+                    BuildSpriteDemo(scene);
+                }
             }}};
         });
     } else {
