@@ -1,3 +1,5 @@
+#include "BenchWindow.h"
+
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
@@ -20,20 +22,13 @@ using namespace Platform;
 // Run it under Xvfb with SDL_RENDER_DRIVER=software to measure the software renderer:
 //   xvfb-run -a env SDL_RENDER_DRIVER=software build/release/bench/astronaut_bench --benchmark_filter=Draw
 static void BM_DrawSpritesLabelsAndParticles(benchmark::State& state) {
-    WindowSettings settings;
-    settings.vsync = false;
-    std::string error;
-    std::unique_ptr<SdlWindow> window = CreateSdlWindow(settings, error);
+    std::unique_ptr<SdlWindow> window = OpenBenchWindow(state);
     if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
         return;
     }
     {
         Engine engine;
-        RenderWorld& render = RenderWorld::Of(engine);
-        render.SetBackend(std::make_unique<SdlRenderBackend>(window->sdlRenderer()));
-        render.sprites().Open(AssetFolder::File("sprites"));
-        render.sprites().LoadAll();
+        RenderWorld& render = DrawInto(engine, *window);
         Scene& scene = engine.CreateScene(1, "bench");
         scene.CreateObject("camera").AddComponent<Camera>();
         // Argument 2: nothing but the camera, the cost of clearing and presenting a frame.

@@ -1,3 +1,5 @@
+#include "BenchWindow.h"
+
 #include "platform/render/RenderWorld.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/render/sdl/SdlRenderBackend.h"
@@ -207,20 +209,13 @@ BENCHMARK(BM_UiFrameHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // with SDL_RENDER_DRIVER=software to measure the software renderer:
 //   xvfb-run -a env SDL_RENDER_DRIVER=software build/release/bench/astronaut_bench --benchmark_filter=Ui
 static void BM_UiFrameInWindow(benchmark::State& state) {
-    WindowSettings settings;
-    settings.vsync = false;
-    std::string error;
-    std::unique_ptr<SdlWindow> window = CreateSdlWindow(settings, error);
+    std::unique_ptr<SdlWindow> window = OpenBenchWindow(state);
     if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
         return;
     }
     {
         Engine engine;
-        RenderWorld& render = RenderWorld::Of(engine);
-        render.SetBackend(std::make_unique<SdlRenderBackend>(window->sdlRenderer()));
-        render.sprites().Open(AssetFolder::File("sprites"));
-        render.sprites().LoadAll();
+        RenderWorld& render = DrawInto(engine, *window);
         UiScreen screen(engine.CreateScene(1, "bench"), render.sprites());
         Settle(engine, window.get());
         const std::uint64_t uploadsBefore = render.backend()->textureUploads();
