@@ -1,6 +1,6 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Settings.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,13 @@ using namespace Platform;
 namespace {
 /// A data folder of the test's own, with the settings read afresh.
 struct SettingsFolder {
-    std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "audio-settings-test";
+    PlatformTest::TempFolder folder;
     SettingsFolder() {
-        std::filesystem::remove_all(path);
-        DataFolder::Set(path);
+        DataFolder::Set(folder.Path());
         Settings::Reload();
     }
     ~SettingsFolder() {
         Settings::Reload();
-        std::filesystem::remove_all(path);
         DataFolder::Reset();
     }
 };

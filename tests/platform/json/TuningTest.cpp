@@ -1,6 +1,7 @@
 #include "platform/json/Json.h"
 #include "platform/json/Tuning.h"
 #include "platform/storage/FileIO.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ struct Jetpack {
 };
 PLATFORM_JSON_FIELDS(Jetpack, moveSpeed, pushes, skin, flame)
 
-std::filesystem::path WriteTuning(const char* name, const char* text) {
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / name;
+std::filesystem::path WriteTuning(const PlatformTest::TempFolder& folder, const char* name, const char* text) {
+    const std::filesystem::path path = folder.File(name);
     EXPECT_TRUE(Platform::WriteFileAtomically(path, text));
     return path;
 }
@@ -31,7 +32,8 @@ std::filesystem::path WriteTuning(const char* name, const char* text) {
 } // namespace
 
 TEST(Tuning, ReadsACommentedFileIntoTheRecord) {
-    const auto path = WriteTuning("jetpack.jsonc", R"({
+    PlatformTest::TempFolder folder;
+    const auto path = WriteTuning(folder, "jetpack.jsonc", R"({
         // how hard the jetpack pushes up
         "moveSpeed": 6.5,
         "flame": { "length": 1.25 } /* the rest keeps its defaults */
@@ -58,10 +60,12 @@ TEST(Tuning, NamesEveryBadValueAndKeepsItsDefault) {
         {R"({"moveSpeed": 6,)", "parse error"},
         {R"([1, 2])", "jetpack.jsonc: the root must be an object"},
     };
+    PlatformTest::TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Jetpack jetpack;
-        const std::vector<std::string> problems = Platform::LoadTuning(WriteTuning("jetpack.jsonc", c.text), jetpack);
+        const std::vector<std::string> problems =
+            Platform::LoadTuning(WriteTuning(folder, "jetpack.jsonc", c.text), jetpack);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
         EXPECT_FLOAT_EQ(jetpack.moveSpeed, 4) << "the default stays";
@@ -70,8 +74,9 @@ TEST(Tuning, NamesEveryBadValueAndKeepsItsDefault) {
 }
 
 TEST(Tuning, AMissingFileIsReportedByName) {
+    PlatformTest::TempFolder folder;
     Jetpack jetpack;
-    const auto problems = Platform::LoadTuning(std::filesystem::path(testing::TempDir()) / "nothing.jsonc", jetpack);
+    const auto problems = Platform::LoadTuning(folder.File("nothing.jsonc"), jetpack);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("nothing.jsonc"), std::string::npos) << problems[0];
 }

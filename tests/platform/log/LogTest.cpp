@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/storage/FileIO.h"
-#include "platform/storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace Platform {
 namespace {

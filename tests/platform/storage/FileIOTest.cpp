@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace Platform {
 namespace {
