@@ -8,6 +8,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFolder.h"
+#include "platform/storage/DataFolder.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ Pixel ReadPixel(SDL_Surface* surface, int x, int y) {
 class Screenshot : public testing::Test {
 protected:
     void SetUp() override {
+        // The window reads its settings from the data folder: keep them out of the home folder.
+        Platform::DataFolder::Set(std::filesystem::path(testing::TempDir()) / "screenshot-test-data");
         std::string error;
         WindowSettings settings;
         settings.width = 640;
