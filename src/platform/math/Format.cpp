@@ -13,7 +13,7 @@ constexpr int kMaxDecimals = 100;
 constexpr int kMaxDigits = 100;
 constexpr int kMaxWidth = 1000;
 
-struct Spec {
+struct Specifier {
     char kind = 0; // 0: none, 'F' or 'D'
     int precision = -1;
 };
@@ -120,35 +120,35 @@ template <class T> void AppendShortest(std::string& out, T value) {
     AppendChars(out, value);
 }
 
-void AppendInteger(std::string& out, bool negative, std::uint64_t magnitude, const Spec& spec) {
+void AppendInteger(std::string& out, bool negative, std::uint64_t magnitude, const Specifier& specifier) {
     std::string digits;
     AppendChars(digits, magnitude);
-    if (spec.kind == 'F') {
-        AppendScaled(out, negative, digits + std::string(static_cast<std::size_t>(spec.precision), '0'),
-                     spec.precision);
+    if (specifier.kind == 'F') {
+        AppendScaled(out, negative, digits + std::string(static_cast<std::size_t>(specifier.precision), '0'),
+                     specifier.precision);
         return;
     }
     if (negative) {
         out += '-';
     }
-    if (spec.kind == 'D' && digits.size() < static_cast<std::size_t>(spec.precision)) {
-        out.append(static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+    if (specifier.kind == 'D' && digits.size() < static_cast<std::size_t>(specifier.precision)) {
+        out.append(static_cast<std::size_t>(specifier.precision) - digits.size(), '0');
     }
     out += digits;
 }
 
-// False when the argument cannot take the spec; the caller then copies the placeholder.
-bool AppendArg(std::string& out, const FormatArg& arg, const Spec& spec) {
+// False when the argument cannot take the specifier; the caller then copies the placeholder.
+bool AppendArg(std::string& out, const FormatArg& arg, const Specifier& specifier) {
     if (const auto* value = std::get_if<std::int64_t>(&arg)) {
         bool negative = *value < 0;
         // Magnitude in unsigned arithmetic so the smallest int64 does not overflow.
         std::uint64_t magnitude =
             negative ? 0 - static_cast<std::uint64_t>(*value) : static_cast<std::uint64_t>(*value);
-        AppendInteger(out, negative, magnitude, spec);
+        AppendInteger(out, negative, magnitude, specifier);
         return true;
     }
     if (const auto* value = std::get_if<std::uint64_t>(&arg)) {
-        AppendInteger(out, false, *value, spec);
+        AppendInteger(out, false, *value, specifier);
         return true;
     }
     if (const auto* value = std::get_if<bool>(&arg)) {
@@ -159,14 +159,14 @@ bool AppendArg(std::string& out, const FormatArg& arg, const Spec& spec) {
         out += *value;
         return true;
     }
-    if (spec.kind == 'D') {
+    if (specifier.kind == 'D') {
         return false;
     }
     if (const auto* value = std::get_if<float>(&arg)) {
-        spec.kind == 'F' ? AppendFixed(out, *value, spec.precision) : AppendShortest(out, *value);
+        specifier.kind == 'F' ? AppendFixed(out, *value, specifier.precision) : AppendShortest(out, *value);
     } else {
         double number = std::get<double>(arg);
-        spec.kind == 'F' ? AppendFixed(out, number, spec.precision) : AppendShortest(out, number);
+        specifier.kind == 'F' ? AppendFixed(out, number, specifier.precision) : AppendShortest(out, number);
     }
     return true;
 }
@@ -183,20 +183,20 @@ bool ParseNumber(std::string_view text, int limit, int& value) {
     return true;
 }
 
-bool ParseSpec(std::string_view text, Spec& spec) {
+bool ParseSpec(std::string_view text, Specifier& specifier) {
     if (text.empty()) {
         return true;
     }
     char kind = text.front();
     if (kind == 'f' || kind == 'F') {
-        spec.kind = 'F';
-        spec.precision = 2;
-        return text.size() == 1 || ParseNumber(text.substr(1), kMaxDecimals, spec.precision);
+        specifier.kind = 'F';
+        specifier.precision = 2;
+        return text.size() == 1 || ParseNumber(text.substr(1), kMaxDecimals, specifier.precision);
     }
     if (kind == 'd' || kind == 'D') {
-        spec.kind = 'D';
-        spec.precision = 0;
-        return text.size() == 1 || ParseNumber(text.substr(1), kMaxDigits, spec.precision);
+        specifier.kind = 'D';
+        specifier.precision = 0;
+        return text.size() == 1 || ParseNumber(text.substr(1), kMaxDigits, specifier.precision);
     }
     return false;
 }
@@ -224,12 +224,12 @@ bool AppendPlaceholder(std::string& out, std::string_view body, const FormatArg*
             return false;
         }
     }
-    Spec spec;
-    if (!ParseSpec(specText, spec)) {
+    Specifier specifier;
+    if (!ParseSpec(specText, specifier)) {
         return false;
     }
     std::string field;
-    if (!AppendArg(field, args[index], spec)) {
+    if (!AppendArg(field, args[index], specifier)) {
         return false;
     }
     std::size_t padding =

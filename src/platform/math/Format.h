@@ -46,13 +46,13 @@ template <class T> FormatArg MakeArg(const T& value) {
 /// The formatter behind Format, for callers that already hold their arguments as FormatArg.
 std::string FormatArgs(std::string_view pattern, const FormatArg* args, std::size_t count);
 
-/// Composite formatting: "{index[,width][:spec]}" with spec F<n> (fixed, n decimals, default 2) or
+/// Composite formatting: "{index[,width][:specifier]}" with specifier F<n> (fixed, n decimals, default 2) or
 /// D<n> (integer zero-padded to n digits); a negative width pads on the right. "{{" and "}}" are
 /// literal braces. Plain floats print in their shortest round-trip form, bools as True/False.
 /// Numbers never depend on the locale: the decimal separator is always ".".
 /// F rounds half away from zero on the shortest decimal form of the value (0.15 -> "0.2",
 /// 2.5 -> "3"), which is what a player expects from the digits the value would show unformatted.
-/// A placeholder that is malformed, names a missing argument or asks for a spec the argument
+/// A placeholder that is malformed, names a missing argument or asks for a specifier the argument
 /// cannot take is copied to the output unchanged.
 template <class... Args> std::string Format(std::string_view pattern, const Args&... args) {
     if constexpr (sizeof...(Args) == 0) {

@@ -92,7 +92,7 @@ TEST(Format, WritesPlaceholders) {
     }
 }
 
-TEST(Format, FormatFixedRoundsLikeTheFSpec) {
+TEST(Format, FormatFixedRoundsLikeTheFSpecifier) {
     struct Case {
         std::string result;
         std::string expected;
