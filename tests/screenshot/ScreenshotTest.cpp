@@ -13,8 +13,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace Platform;
 
@@ -35,7 +38,7 @@ Pixel ReadPixel(SDL_Surface* surface, int x, int y) {
 
 /// A real window (under Xvfb in the test run) drawing a small scene: a solid red square sprite at
 /// a known place, shipped SVG sprites, a particle effect and a label.
-class Screenshot : public testing::Test {
+class RealWindow : public testing::Test {
 protected:
     void SetUp() override {
         // The window reads its settings from the data folder: keep them out of the home folder.
@@ -78,7 +81,7 @@ protected:
 
 } // namespace
 
-TEST_F(Screenshot, ShowsSpritesAndTextWhereTheyAre) {
+TEST_F(RealWindow, ShowsSpritesAndTextWhereTheyAre) {
     // 360 px high showing 10 units: 36 px per unit. The red square is 1 unit, 2 units left of centre.
     SpriteAt("test_red", {-2, 0, 0});
     for (const char* name : {"astronaut_idle", "star", "gem", "meteor"}) {
@@ -142,4 +145,42 @@ TEST_F(Screenshot, ShowsSpritesAndTextWhereTheyAre) {
     }
     EXPECT_GT(cyan, 30) << "the particle effect";
     SDL_FreeSurface(image);
+}
+
+namespace {
+/// Records the application events it receives.
+class FocusLog : public Component {
+public:
+    void OnApplicationFocus(bool hasFocus) override { events.push_back(hasFocus ? "focus" : "blur"); }
+    void OnApplicationPause(bool paused) override { events.push_back(paused ? "pause" : "resume"); }
+    std::vector<std::string> events;
+};
+
+void Push(Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.window.event = windowEvent;
+    SDL_PushEvent(&event);
+}
+} // namespace
+
+TEST_F(RealWindow, WindowEventsReachTheComponentsAndClosingEndsTheLoop) {
+    auto& log = scene->CreateObject("log").AddComponent<FocusLog>();
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    Push(SDL_APP_WILLENTERBACKGROUND);
+    Push(SDL_APP_DIDENTERFOREGROUND);
+    window->PollEvents(*engine);
+    // The window system may add focus events of its own; ours must all be there, in order.
+    const std::vector<std::string> expected{"blur", "focus", "pause", "resume"};
+    auto next = log.events.begin();
+    for (const std::string& event : expected) {
+        next = std::find(next, log.events.end(), event);
+        ASSERT_NE(next, log.events.end()) << "missing " << event;
+        ++next;
+    }
+    EXPECT_TRUE(window->isOpen());
+    Push(SDL_QUIT);
+    window->PollEvents(*engine);
+    EXPECT_FALSE(window->isOpen());
 }
