@@ -18,6 +18,8 @@
 #include "platform/render/sdl/SdlRenderBackend.h"
 #include "platform/render/sdl/SdlWindow.h"
 #include "platform/scene/Application.h"
+#include "platform/services/desktop/DesktopServices.h"
+#include "platform/services/headless/HeadlessServices.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFolder.h"
@@ -146,6 +148,12 @@ int Run(const CommandLine& commandLine) {
     } else {
         window = Platform::CreateNullWindow();
         backend = std::make_unique<Platform::NullRenderBackend>();
+    }
+
+    if (window->isHeadless()) {
+        Platform::InstallHeadlessServices(!commandLine.offline);
+    } else {
+        Platform::InstallDesktopServices(Platform::DataFolder::File("analytics.log"));
     }
 
     Platform::Engine engine;

@@ -1,0 +1,51 @@
+#include "platform/log/Log.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/NetworkReachability.h"
+#include "platform/services/Vibration.h"
+
+namespace Platform {
+
+namespace {
+std::unique_ptr<AnalyticsService>& AnalyticsSlot() {
+    static std::unique_ptr<AnalyticsService> slot;
+    return slot;
+}
+std::unique_ptr<VibrationService>& VibrationSlot() {
+    static std::unique_ptr<VibrationService> slot;
+    return slot;
+}
+std::unique_ptr<ReachabilityService>& ReachabilitySlot() {
+    static std::unique_ptr<ReachabilityService> slot;
+    return slot;
+}
+} // namespace
+
+void Analytics::CustomEvent(std::string_view name) {
+    if (AnalyticsService* installed = service()) {
+        installed->CustomEvent(name);
+        return;
+    }
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        Log::Warning("analytics: no service installed; events are dropped");
+    }
+}
+void Analytics::SetService(std::unique_ptr<AnalyticsService> installed) { AnalyticsSlot() = std::move(installed); }
+AnalyticsService* Analytics::service() { return AnalyticsSlot().get(); }
+
+void Vibration::Vibrate(int milliseconds) {
+    if (milliseconds > 0 && service() != nullptr) {
+        service()->Vibrate(milliseconds);
+    }
+}
+void Vibration::SetService(std::unique_ptr<VibrationService> installed) { VibrationSlot() = std::move(installed); }
+VibrationService* Vibration::service() { return VibrationSlot().get(); }
+
+bool NetworkReachability::IsReachable() { return service() != nullptr && service()->IsReachable(); }
+void NetworkReachability::SetService(std::unique_ptr<ReachabilityService> installed) {
+    ReachabilitySlot() = std::move(installed);
+}
+ReachabilityService* NetworkReachability::service() { return ReachabilitySlot().get(); }
+
+} // namespace Platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+namespace Platform {
+
+/// Installs the desktop services: analytics events appended as lines to `analyticsFile`,
+/// vibration as a rumble of every connected game controller (and a log line), and network
+/// reachability from the system's network interfaces.
+void InstallDesktopServices(const std::filesystem::path& analyticsFile);
+
+/// True when some network interface other than loopback is up with an address.
+bool SystemHasNetwork();
+
+} // namespace Platform
