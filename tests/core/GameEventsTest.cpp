@@ -73,6 +73,7 @@ TEST(GameEvents, OtherEventsAreNotGuarded) {
 
 TEST(NetworkEvents, LoggedInBackIsLoggedBeforeItsListenersRun) {
     PlatformTest::TempFolder folder;
+    Platform::Log::SetEnabled(true); // a run controller of an earlier test may have switched it off
     ASSERT_TRUE(Platform::Log::OpenFile(folder.File("log.txt")));
     struct Checker {
         const PlatformTest::TempFolder* folder;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/Singleton.h"
+
+namespace QuorvexAstronaut::NS_Core::NS_Singleton {
+
+/// Achievement progress. Until the achievement list exists, checks change nothing.
+class AchievementController : public Singleton<AchievementController> {
+public:
+    /// Advances (with `update`) and checks the achievement `id`.
+    virtual void CheckAchievements(int /*id*/, bool /*update*/) {}
+    virtual void UpdateJourneymanAchievement() {}
+};
+
+} // namespace QuorvexAstronaut::NS_Core::NS_Singleton
