@@ -20,6 +20,9 @@ public:
     static void RaiseOnClickPause();
     static void RaiseOnClickResume();
     static void RaiseOnClickQuitGame();
+    /// The restart button: the quit listeners now, an interstitial advertisement, and the start
+    /// listeners one frame later, once every quit handler has run and the scene has settled.
+    static void RaiseOnClickRestartButton();
 };
 
 } // namespace QuorvexAstronaut::NS_Events

@@ -3,11 +3,15 @@
 #include "core/UIEvents.h"
 #include "services/AdsController.h"
 #include "spawning/SpawnLevelController.h"
+#include "platform/time/Time.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace QuorvexAstronaut::NS_Core::NS_Singleton;
@@ -223,4 +227,32 @@ TEST(GameController, WithoutAMainCameraTheVisibleAreaStaysZero) {
     RunWorld run;
     EXPECT_EQ(run.game.screenWidth, 0);
     EXPECT_EQ(run.game.screenHeight, 0);
+}
+
+namespace {
+/// Logs quit and start calls with the frame they came in.
+struct RestartLog {
+    std::vector<std::pair<std::string, std::int64_t>> calls;
+    void Quit() { calls.emplace_back("quit", Platform::Time::frameCount()); }
+    void Start() { calls.emplace_back("start", Platform::Time::frameCount()); }
+};
+} // namespace
+
+TEST(UIEvents, RestartQuitsNowAndStartsOneFrameLater) {
+    RunWorld run;
+    RestartLog log;
+    UIEvents::OnClickQuitGame.Add<&RestartLog::Quit>(&log);
+    UIEvents::OnClickStartButton.Add<&RestartLog::Start>(&log);
+    run.FlyTo(5);
+    log.calls.clear();
+    UIEvents::RaiseOnClickRestartButton();
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_EQ(log.calls[0].first, "quit");
+    run.Frames(2);
+    UIEvents::OnClickQuitGame.Remove<&RestartLog::Quit>(&log);
+    UIEvents::OnClickStartButton.Remove<&RestartLog::Start>(&log);
+    ASSERT_EQ(log.calls.size(), 2u);
+    EXPECT_EQ(log.calls[1].first, "start");
+    EXPECT_GT(log.calls[1].second, log.calls[0].second) << "at least one frame between them";
+    EXPECT_FALSE(run.game.restartGameBreakCoroutine) << "the new run has started";
 }
