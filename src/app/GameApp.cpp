@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/Demo.h"
+#include "scene/GameScene.h"
 #include "app/UiDemo.h"
 
 #include "platform/log/Log.h"
@@ -188,7 +189,7 @@ int Run(const CommandLine& commandLine) {
             }}};
         });
     } else {
-        engine.RegisterScene(1, "Game", [] { return std::vector<Platform::SceneLoadStep>{}; });
+        engine.RegisterScene(1, "Game", [] { return QuorvexAstronaut::Scene::GameSceneSteps(); });
     }
     engine.LoadScene(1);
 
