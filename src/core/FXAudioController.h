@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "platform/audio/AudioSource.h"
+
+namespace QuorvexAstronaut::NS_Core::NS_Singleton {
+
+/// The game's sound effects. Its own source carries the jetpack loop, which the movement
+/// component plays while the jetpack fires; with no source set the jetpack stays silent.
+class FXAudioController : public Singleton<FXAudioController> {
+public:
+    bool IsAudioOn() const { return isAudioOn; }
+
+    /// Effect sounds play only while set (the player's sound switch).
+    bool isAudioOn = true;
+    /// Non-owning; a component of the controller's own object, or nullptr.
+    Platform::AudioSource* audioSource = nullptr;
+};
+
+} // namespace QuorvexAstronaut::NS_Core::NS_Singleton
