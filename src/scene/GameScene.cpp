@@ -7,7 +7,14 @@
 #include "core/FollowCameraTargetObject.h"
 #include "core/GameController.h"
 #include "core/Parallax.h"
+#include "core/FXAudioController.h"
+#include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Animator.h"
+#include "platform/render/ParticleSystem.h"
+#include "player/Player.h"
+#include "player/PlayerMovementOnlyTouch.h"
+#include "player/TouchController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteRenderer.h"
@@ -15,6 +22,15 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "core/UIEvents.h"
+#include "meta/CurrentBalanceView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
+#include "scene/RunScreensStandIn.h"
 #include "scene/SceneTuning.h"
 
 #include <memory>
@@ -36,9 +52,11 @@ struct Build {
     RunTuning run;
     CameraTuning camera;
     WorldTuning world;
+    PlayerTuning player;
     GameObject* cameraObject = nullptr;
     GameObject* astronaut = nullptr;
     GameObject* beacon = nullptr;
+    GameController* game = nullptr;
     Platform::TextMesh* beaconLabel = nullptr;
 };
 
@@ -48,12 +66,14 @@ void LoadTuning(Build& build) {
     LoadSceneTuning("run", build.run);
     LoadSceneTuning("camera", build.camera);
     LoadSceneTuning("world", build.world);
+    LoadSceneTuning("player", build.player);
 }
 
 void BuildRunController(Platform::Scene& scene, Build& build) {
     GameObject& object = scene.CreateObject("GameController");
     object.SetActive(false); // values first, then it wakes and registers
     auto& game = object.AddComponent<GameController>();
+    build.game = &game;
     const RunTuning& t = build.run;
     game.metersCountFactor = t.metersCountFactor;
     game.defaultMeterSpawningRate = t.defaultMeterSpawningRate;
@@ -98,15 +118,98 @@ void BuildCameraAndWorld(Platform::Scene& scene, Build& build) {
     }
 }
 
+/// The astronaut's looks, switched by the movement's bools.
+std::shared_ptr<const Platform::AnimatorController> AstronautLooks(Platform::SpriteLibrary& sprites) {
+    using namespace Platform;
+    auto controller = std::make_shared<AnimatorController>();
+    for (const char* name : {"isAscending", "isDescending", "isFloating", "isDead"}) {
+        controller->parameters.push_back({name, AnimatorParameterType::Bool});
+    }
+    controller->parameters.push_back({"Jump", AnimatorParameterType::Trigger});
+    auto state = [&](const char* name, const char* sprite) {
+        AnimatorState s{name, {}, 1};
+        s.clip.frames = {&sprites.Get(sprite)};
+        controller->states.push_back(s);
+    };
+    state("Idle Standing", "astronaut_idle");
+    state("Floating", "astronaut_idle");
+    state("Jump", "astronaut_thrust");
+    state("Ascending", "astronaut_thrust");
+    state("Descending", "astronaut_fall");
+    state("Dead", "astronaut_dead");
+    auto fromAny = [&](const char* to, AnimatorConditionMode mode, const char* parameter) {
+        AnimatorTransition t{AnimatorController::kAnyState, to, {{mode, parameter}}};
+        t.canTransitionToSelf = false;
+        controller->transitions.push_back(t);
+    };
+    fromAny("Dead", AnimatorConditionMode::If, "isDead");
+    fromAny("Jump", AnimatorConditionMode::If, "Jump");
+    fromAny("Ascending", AnimatorConditionMode::If, "isAscending");
+    fromAny("Descending", AnimatorConditionMode::If, "isDescending");
+    fromAny("Floating", AnimatorConditionMode::If, "isFloating");
+    controller->defaultState = "Idle Standing";
+    return controller;
+}
+
+GameObject& BuildAstronaut(Platform::Scene& scene, Build& build) {
+    Platform::SpriteLibrary& sprites = Sprites(scene);
+    const PlayerTuning& t = build.player;
+    GameObject& astronaut = scene.CreateObject("Player");
+    astronaut.SetActive(false);
+    astronaut.SetTag("player");
+    astronaut.SetLayer(NS_Player::Player::kPlayerLayer);
+    astronaut.transform().SetPosition({t.startX, 0, 0});
+    auto& body = astronaut.AddComponent<Platform::Rigidbody2D>();
+    body.SetGravityScale(t.gravityScale);
+    body.SetConstraints(Platform::RigidbodyConstraints2D::FreezeRotation);
+    auto& capsule = astronaut.AddComponent<Platform::CapsuleCollider2D>();
+    capsule.SetSize({0.8f, 1.1f});
+
+    GameObject& rig = scene.CreateObject("Rig", &astronaut.transform());
+    rig.AddComponent<Platform::SpriteRenderer>(&sprites.Get("astronaut_idle")).sortingOrder = 20;
+    auto& animator = rig.AddComponent<Platform::Animator>(AstronautLooks(sprites));
+    GameObject& canons = scene.CreateObject("Canons", &rig.transform());
+    canons.transform().SetLocalPosition({0.39f, -0.08f, 0});
+    GameObject& stars = scene.CreateObject("HeadStars", &rig.transform());
+    stars.transform().SetLocalPosition({0, 0.55f, 0});
+    auto& headStars = stars.AddComponent<Platform::ParticleSystem>(&sprites.Get("particle_spark"));
+    headStars.playOnAwake = false;
+    headStars.rateOverTime = 12;
+    headStars.startLifetime = {0.6f, 0.9f};
+    headStars.startSpeed = {0.3f, 0.6f};
+    headStars.startSize = {0.12f, 0.2f};
+    headStars.startColor = Platform::Color::FromHex(0xFFE27AFF);
+    headStars.sortingOrder = 21;
+
+    auto& movement = astronaut.AddComponent<PlayerMovementOnlyTouch>();
+    movement.rb2D = &body;
+    movement.anim = &animator;
+    movement.moveSpeed = t.moveSpeed;
+    movement.jetpackStrength = t.jetpackStrength;
+    movement.maxSpeedX = t.maxSpeedX;
+    movement.maxSpeedY = t.maxSpeedY;
+    movement.pushForce = t.pushForce;
+    movement.pushPlayerUpAfter = t.pushPlayerUpAfter;
+    movement.downCurve = Platform::AnimationCurve::Constant(0, 2 * t.moveSpeed, t.fallFactor);
+    movement.playersGravityScale = t.gravityScale;
+
+    auto& player = astronaut.AddComponent<NS_Player::Player>();
+    player.capsuleCollider2D = &capsule;
+    player.rb2D = &body;
+    player.anim = &animator;
+    player.headStarsFX = &headStars;
+    player.playerRigTransform = &rig.transform();
+    player.playerCanons = &canons.transform();
+    player.playerMovement = &movement;
+    build.astronaut = &astronaut;
+    return astronaut;
+}
+
 void BuildRun(Platform::Scene& scene, Build& build) {
     Platform::SpriteLibrary& sprites = Sprites(scene);
 
-    // The astronaut: its state and movement components join it with the player's classes.
-    GameObject& astronaut = scene.CreateObject("Player");
-    astronaut.SetTag("player");
-    astronaut.SetLayer(3);
-    astronaut.AddComponent<Platform::SpriteRenderer>(&sprites.Get("astronaut_idle")).sortingOrder = 20;
-    build.astronaut = &astronaut;
+    // The astronaut wakes once the camera rig it reads exists (end of this step).
+    GameObject& astronaut = BuildAstronaut(scene, build);
 
     // The camera's target and the rig that frames it.
     GameObject& target = scene.CreateObject("CameraTarget");
@@ -116,7 +219,7 @@ void BuildRun(Platform::Scene& scene, Build& build) {
     auto& follow = target.AddComponent<FollowCameraTargetObject>();
     follow.rb2D = &body;
     follow.cameraSpeed = build.camera.cameraSpeed;
-    follow.p = astronaut.GetComponent<Platform::SpriteRenderer>();
+    follow.p = astronaut.GetComponent<PlayerMovementOnlyTouch>();
     target.SetActive(true);
 
     GameObject& rig = scene.CreateObject("VirtualCamera");
@@ -158,6 +261,72 @@ void BuildRun(Platform::Scene& scene, Build& build) {
     beacon.SetActive(false);
     build.beacon = &beacon;
     build.beaconLabel = &text;
+
+    scene.CreateObject("TouchController").AddComponent<NS_Core::NS_Singleton::TouchController>();
+    scene.CreateObject("FXAudioController").AddComponent<NS_Core::NS_Singleton::FXAudioController>();
+    auto& movement = *astronaut.GetComponent<PlayerMovementOnlyTouch>();
+    movement.cm = &virtualCamera;
+    movement.ct = &virtualCamera.body;
+    astronaut.GetComponent<NS_Player::Player>()->virtualCamera = &virtualCamera;
+    astronaut.SetActive(true);
+}
+
+/// A counter's number (the Text among the counter's children).
+Platform::Text* CounterText(Platform::RectTransform& counter) {
+    return counter.gameObject().GetComponentInChildren<Platform::Text>(true);
+}
+
+/// The home screen (logo, best distance, balances, the start button) and the run's counters,
+/// switched by the stand-in until the game's own screens arrive.
+void BuildScreens(Platform::Scene& scene, Build& build) {
+    using Platform::UiBuilder;
+    using Anchor = UiBuilder::Anchor;
+    const UiBuilder ui;
+    GameController& game = *build.game; // not awake yet: the scene wakes once it is built
+
+    Platform::Canvas& home = UiBuilder::MakeCanvas(scene, "HomeCanvas", 10);
+    Platform::RectTransform& homeRoot = home.rect();
+    auto& logo = UiBuilder::Element(homeRoot, "Logo");
+    logo.gameObject().AddComponent<Platform::Image>(&Sprites(scene).Get("ui_logo")).preserveAspect = true;
+    UiBuilder::Place(logo, Anchor::Top, {0, -90}, Platform::Vector2{900, 270});
+    auto& view = homeRoot.gameObject().AddComponent<NS_Core::CurrentBalanceView>();
+    Platform::RectTransform& best = ui.Counter(homeRoot, "ui_icon_trophy", "0.0");
+    UiBuilder::Place(best, Anchor::Center, {-420, 40});
+    Platform::RectTransform& stars = ui.Counter(homeRoot, "ui_icon_star", "0");
+    UiBuilder::Place(stars, Anchor::Center, {0, 40});
+    Platform::RectTransform& gems = ui.Counter(homeRoot, "ui_icon_gem", "0");
+    UiBuilder::Place(gems, Anchor::Center, {420, 40});
+    view.meters = CounterText(best);
+    view.stars = CounterText(stars);
+    view.gems = CounterText(gems);
+    Platform::Button& play = ui.TextButton(homeRoot, "PLAY", {520, 160});
+    UiBuilder::Place(*play.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {0, 170});
+    play.AddListener([] { NS_Events::UIEvents::RaiseOnClickStartButton(); });
+    Platform::Text& hint = ui.Label(homeRoot, "Hold the left half (or Space) to fly, let go to fall", UiBuilder::TextRole::Caption);
+    UiBuilder::Place(*hint.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {0, 70},
+                     Platform::Vector2{1400, 60});
+
+    Platform::Canvas& run = UiBuilder::MakeCanvas(scene, "RunCanvas", 5);
+    Platform::RectTransform& runRoot = run.rect();
+    Platform::Text& meters = ui.Label(runRoot, "0.0", UiBuilder::TextRole::Title);
+    UiBuilder::Place(*meters.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Top, {0, -30},
+                     Platform::Vector2{500, 100});
+    Platform::RectTransform& runStars = ui.Counter(runRoot, "ui_icon_star", "0");
+    UiBuilder::Place(runStars, Anchor::TopRight, {-360, -40});
+    Platform::RectTransform& runGems = ui.Counter(runRoot, "ui_icon_gem", "0");
+    UiBuilder::Place(runGems, Anchor::TopRight, {-40, -40});
+    run.gameObject().SetActive(false);
+
+    game.homeScreenPlayerStats = &view;
+    game.metersPassedText = &meters;
+    game.scoreText = CounterText(runStars);
+    game.gemsText = CounterText(runGems);
+    game.menuGemTextStatus = view.gems;
+    game.UpdateGemsText();
+
+    auto& standIn = scene.CreateObject("RunScreensStandIn").AddComponent<RunScreensStandIn>();
+    standIn.homeScreen = &home.gameObject();
+    standIn.runScreen = &run.gameObject();
 }
 
 } // namespace
@@ -169,6 +338,7 @@ std::vector<Platform::SceneLoadStep> GameSceneSteps() {
         {3, [build](Platform::Scene& scene) { BuildCameraAndWorld(scene, *build); }},
         {2, [build](Platform::Scene& scene) { BuildRun(scene, *build); }},
         {1, [build](Platform::Scene& scene) { BuildRunController(scene, *build); }},
+        {1, [build](Platform::Scene& scene) { BuildScreens(scene, *build); }},
     };
 }
 

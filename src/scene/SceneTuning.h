@@ -47,6 +47,21 @@ struct WorldTuning {
     std::vector<ParallaxLayerTuning> layers;
 };
 
+/// assets/tuning/player.jsonc.
+struct PlayerTuning {
+    float moveSpeed = 8;
+    float jetpackStrength = 2.6f;
+    float maxSpeedX = 6;
+    float maxSpeedY = 6;
+    float pushForce = 300;
+    float pushPlayerUpAfter = 0.5f;
+    float fallFactor = 8;
+    float gravityScale = 0.3f;
+    float startX = -2;
+};
+
+PLATFORM_JSON_FIELDS(PlayerTuning, moveSpeed, jetpackStrength, maxSpeedX, maxSpeedY, pushForce, pushPlayerUpAfter,
+                     fallFactor, gravityScale, startX)
 PLATFORM_JSON_FIELDS(RunTuning, metersCountFactor, defaultMeterSpawningRate, maxLevelsOfDifficulty,
                      defaultStarMeterSpawningRate, defaultGemContinuePriceSpawningRate, continueScreenAfter,
                      maxContinueScreenCounter, adsAllowedMeterCount, honorPointsObjectsDestroyedWorth,
