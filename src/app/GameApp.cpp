@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/Autopilot.h"
 #include "app/Demo.h"
 #include "scene/GameScene.h"
 #include "app/UiDemo.h"
@@ -28,6 +29,7 @@
 #include "platform/storage/Settings.h"
 #include "platform/time/Time.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -193,7 +195,32 @@ int Run(const CommandLine& commandLine) {
     }
     engine.LoadScene(1);
 
+    std::vector<RunRecord> runs;
+    if (commandLine.autopilot && commandLine.demo.empty() && engine.activeScene() != nullptr) {
+        auto& pilot = engine.activeScene()->CreateObject("Autopilot").AddComponent<Autopilot>();
+        pilot.runs = commandLine.runs;
+        pilot.onRun = [&runs](const RunRecord& run) {
+            runs.push_back(run);
+            std::printf("run %d: %.1f meters, %d stars, %d knock-outs, %lld frames, wall %.1f s\n", run.number,
+                        static_cast<double>(run.meters), run.stars, run.knockOuts, static_cast<long long>(run.frames),
+                        run.wallSeconds);
+            std::fflush(stdout);
+        };
+    }
+
     const SessionSummary summary = RunLoop(engine, *window, commandLine.frames, commandLine.screenshot);
+    if (!runs.empty()) {
+        float meters = 0;
+        float best = 0;
+        int knockOuts = 0;
+        for (const RunRecord& run : runs) {
+            meters += run.meters;
+            best = std::max(best, run.meters);
+            knockOuts += run.knockOuts;
+        }
+        std::printf("autopilot: %zu runs, %.1f meters in all, best %.1f, %d knock-outs\n", runs.size(),
+                    static_cast<double>(meters), static_cast<double>(best), knockOuts);
+    }
     if (window->isHeadless()) {
         std::printf("headless session: %lld frames, %.1f s of game time, %.2f s real\n",
                     static_cast<long long>(summary.frames), summary.gameSeconds, summary.realSeconds);
