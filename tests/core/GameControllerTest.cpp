@@ -6,6 +6,8 @@
 #include "platform/time/Time.h"
 #include "support/TestWorld.h"
 
+#include "support/EventCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,15 +44,6 @@ public:
         transform().SetPosition({p.x + step, p.y, p.z});
     }
     float step = 0;
-};
-
-/// Counts the calls of an event while it lives.
-struct Counter {
-    EventList& event;
-    int calls = 0;
-    explicit Counter(EventList& listened) : event(listened) { event.Add<&Counter::Handle>(this); }
-    ~Counter() { event.Remove<&Counter::Handle>(this); }
-    void Handle() { ++calls; }
 };
 
 /// A run scene: the controller, the astronaut (a mover), the level controller and the ads
@@ -142,8 +135,8 @@ TEST(GameController, KnockOutsOfferContinuesOnlyFarEnoughAndUpToTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunWorld run;
-        Counter continues(GameEvents::OnContinue);
-        Counter gameOvers(GameEvents::OnGameOver);
+        TestSupport::EventCounter continues(GameEvents::OnContinue);
+        TestSupport::EventCounter gameOvers(GameEvents::OnGameOver);
         run.FlyTo(c.meters);
         for (int i = 0; i < c.knockOuts; ++i) {
             run.game.isGameOver = c.latched;

@@ -6,6 +6,8 @@
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
 
+#include "support/EventCounter.h"
+
 #include <gtest/gtest.h>
 
 using QuorvexAstronaut::NS_Core::NS_Singleton::GameController;
@@ -14,15 +16,6 @@ using QuorvexAstronaut::NS_Events::GameEvents;
 using QuorvexAstronaut::NS_Events::NetworkEvents;
 
 namespace {
-
-/// Counts the calls of the event it listens to, and stops listening when it goes.
-struct Counter {
-    EventList& event;
-    int calls = 0;
-    explicit Counter(EventList& listened) : event(listened) { event.Add<&Counter::Handle>(this); }
-    ~Counter() { event.Remove<&Counter::Handle>(this); }
-    void Handle() { ++calls; }
-};
 
 /// A game scene with its run controller.
 struct Game : TestSupport::TestWorld {
@@ -47,7 +40,7 @@ TEST(GameEvents, TheEndOfALifeIsLatchedSoOnlyTheFirstKnockOutCounts) {
         c.raise();
         EXPECT_FALSE(game.controller.isGameOver) << "without listeners nothing changes";
 
-        Counter counter(*c.event);
+        TestSupport::EventCounter counter(*c.event);
         c.raise();
         EXPECT_TRUE(game.controller.isGameOver);
         EXPECT_EQ(counter.calls, 1);
@@ -65,7 +58,7 @@ TEST(GameEvents, TheEndOfALifeIsLatchedSoOnlyTheFirstKnockOutCounts) {
 TEST(GameEvents, OtherEventsAreNotGuarded) {
     Game game;
     game.controller.isGameOver = true;
-    Counter counter(GameEvents::OnContinueTimerComplete);
+    TestSupport::EventCounter counter(GameEvents::OnContinueTimerComplete);
     GameEvents::RaiseOnContinueTimerComplete();
     GameEvents::RaiseOnContinueTimerComplete();
     EXPECT_EQ(counter.calls, 2);

@@ -16,6 +16,8 @@
 #include "services/RewardAdController.h"
 #include "support/TestWorld.h"
 
+#include "support/EventCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,15 +55,6 @@ public:
     int entries = 0;
 };
 
-/// Counts the calls of an event while it lives.
-struct Counter {
-    EventList& event;
-    int calls = 0;
-    explicit Counter(EventList& listened) : event(listened) { event.Add<&Counter::Handle>(this); }
-    ~Counter() { event.Remove<&Counter::Handle>(this); }
-    void Handle() { ++calls; }
-};
-
 /// The astronaut under a camera at the origin: a visible area 16 wide and 2 x 5 high, a capsule
 /// 1.6 high, so it is out below y -6.5 (above 6.5 under inverted gravity) and behind x -9.
 struct PlayerWorld : TestSupport::TestWorld {
@@ -83,8 +76,8 @@ struct PlayerWorld : TestSupport::TestWorld {
     /// Switched off: only its velocity clamp and gravity sign are used here.
     PlayerMovementOnlyTouch* movement = nullptr;
     VibrationLog* vibrations = nullptr;
-    Counter continues{GameEvents::OnContinue};
-    Counter gameOvers{GameEvents::OnGameOver};
+    TestSupport::EventCounter continues{GameEvents::OnContinue};
+    TestSupport::EventCounter gameOvers{GameEvents::OnGameOver};
 
     PlayerWorld() {
         auto log = std::make_unique<VibrationLog>();
