@@ -55,12 +55,6 @@ bool RunBroken() {
 
 } // namespace
 
-void PlayerMovement::Awake() {
-    movePlayerVelocity = Vector2::Zero();
-    movePlayerDirection = Vector2::Zero();
-    mainCamera = Platform::Camera::main();
-    mainCameraTransform = mainCamera != nullptr ? &mainCamera->transform() : nullptr;
-}
 
 void PlayerMovement::OnEnable() {
     GameEvents::OnContinue.Add<&PlayerMovement::OnContinue>(this);
@@ -126,42 +120,9 @@ void PlayerMovement::OnCollisionExit2D(const Platform::Collision2D& collision) {
     }
 }
 
-void PlayerMovement::ClampPlayerVelocity() {
-    if (rb2D == nullptr) {
-        return;
-    }
-    float capX = maxSpeedX;
-    if (canCheckDistance && GetPlayerDistance() > playerDefaultXDistance) {
-        capX = 2 * maxSpeedX;
-    }
-    Vector2 velocity = rb2D->velocity();
-    if (canMove) {
-        velocity.y = Platform::Mathf::Clamp(velocity.y, -maxSpeedY, maxSpeedY);
-    }
-    velocity.x = Platform::Mathf::Clamp(velocity.x, 0.0f, capX);
-    rb2D->SetVelocity(velocity);
-}
 
-void PlayerMovement::ApplyGravity() {
-    if (rb2D == nullptr) {
-        return;
-    }
-    const float scale = playersGravityScale * static_cast<float>(gravityModifier);
-    if (rb2D->gravityScale() != scale) {
-        rb2D->SetGravityScale(scale);
-    }
-}
 
-void PlayerMovement::EnableGravity() {
-    if (rb2D != nullptr) {
-        rb2D->SetGravityScale(playersGravityScale * static_cast<float>(gravityModifier));
-    }
-}
 
-float PlayerMovement::GetPlayerDistance() const {
-    const float cameraX = mainCameraTransform != nullptr ? mainCameraTransform->position().x : 0;
-    return cameraX - transform().position().x;
-}
 
 void PlayerMovement::ResetPlayerConfig() {
     StopSmoke();
@@ -170,16 +131,6 @@ void PlayerMovement::ResetPlayerConfig() {
     pushRoutine = StartRoutine(PushPlayerUp());
 }
 
-void PlayerMovement::ResetAnimator() {
-    if (anim == nullptr) {
-        return;
-    }
-    anim->ResetTrigger("Jump");
-    anim->SetBool("isAscending", false);
-    anim->SetBool("isDescending", false);
-    anim->SetBool("isFloating", false);
-    anim->SetBool("isDead", false);
-}
 
 void PlayerMovement::MoveCharacter(float vertical) {
     if (vertical == 0) {
@@ -329,23 +280,8 @@ Platform::Routine PlayerMovement::PushPlayerUp() {
     canCheckDistance = true;
 }
 
-void PlayerMovement::PlaySmoke() {
-    if (smokeTrail != nullptr) {
-        smokeTrail->Play();
-    }
-}
 
-void PlayerMovement::StopSmoke() {
-    if (smokeTrail != nullptr) {
-        smokeTrail->Stop();
-    }
-}
 
-void PlayerMovement::SetAnimatorBool(const char* name, bool value) {
-    if (anim != nullptr) {
-        anim->SetBool(name, value);
-    }
-}
 
 void PlayerMovement::ShowFloating() {
     SetAnimatorBool("isAscending", false);
@@ -353,10 +289,6 @@ void PlayerMovement::ShowFloating() {
     SetAnimatorBool("isFloating", true);
 }
 
-Platform::TouchPhase PlayerMovement::LeftTouchPhase() const {
-    const TouchController* touches = TouchController::controller;
-    return touches != nullptr ? touches->leftTouch.phase : TouchPhase::Ended;
-}
 
 Platform::Vector2 PlayerMovement::LeftTouchPosition() const {
     const TouchController* touches = TouchController::controller;

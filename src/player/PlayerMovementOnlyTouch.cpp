@@ -44,12 +44,6 @@ bool RunBroken() {
 
 } // namespace
 
-void PlayerMovementOnlyTouch::Awake() {
-    movePlayerVelocity = Vector2::Zero();
-    movePlayerDirection = Vector2::Zero();
-    mainCamera = Platform::Camera::main();
-    mainCameraTransform = mainCamera != nullptr ? &mainCamera->transform() : nullptr;
-}
 
 void PlayerMovementOnlyTouch::OnEnable() {
     GameEvents::OnContinue.Add<&PlayerMovementOnlyTouch::OnContinue>(this);
@@ -95,43 +89,9 @@ void PlayerMovementOnlyTouch::OnDisable() {
         this);
 }
 
-void PlayerMovementOnlyTouch::ClampPlayerVelocity() {
-    if (rb2D == nullptr) {
-        return;
-    }
-    float capX = maxSpeedX;
-    if (canCheckDistance && GetPlayerDistance() > playerDefaultXDistance) {
-        // Lagging further behind the camera than at launch: catch up at double speed.
-        capX = 2 * maxSpeedX;
-    }
-    Vector2 velocity = rb2D->velocity();
-    if (canMove) {
-        velocity.y = Platform::Mathf::Clamp(velocity.y, -maxSpeedY, maxSpeedY);
-    }
-    velocity.x = Platform::Mathf::Clamp(velocity.x, 0.0f, capX);
-    rb2D->SetVelocity(velocity);
-}
 
-void PlayerMovementOnlyTouch::ApplyGravity() {
-    if (rb2D == nullptr) {
-        return;
-    }
-    const float scale = playersGravityScale * static_cast<float>(gravityModifier);
-    if (rb2D->gravityScale() != scale) {
-        rb2D->SetGravityScale(scale);
-    }
-}
 
-void PlayerMovementOnlyTouch::EnableGravity() {
-    if (rb2D != nullptr) {
-        rb2D->SetGravityScale(playersGravityScale * static_cast<float>(gravityModifier));
-    }
-}
 
-float PlayerMovementOnlyTouch::GetPlayerDistance() const {
-    const float cameraX = mainCameraTransform != nullptr ? mainCameraTransform->position().x : 0;
-    return cameraX - transform().position().x;
-}
 
 void PlayerMovementOnlyTouch::ResetPlayerConfig() {
     StopSmoke();
@@ -141,16 +101,6 @@ void PlayerMovementOnlyTouch::ResetPlayerConfig() {
     pushRoutine = StartRoutine(PushPlayerUp());
 }
 
-void PlayerMovementOnlyTouch::ResetAnimator() {
-    if (anim == nullptr) {
-        return;
-    }
-    anim->ResetTrigger("Jump");
-    anim->SetBool("isAscending", false);
-    anim->SetBool("isDescending", false);
-    anim->SetBool("isFloating", false);
-    anim->SetBool("isDead", false);
-}
 
 void PlayerMovementOnlyTouch::PlayJetpackAudio() {
     const GameController* game = GameController::controller;
@@ -342,31 +292,12 @@ Platform::Routine PlayerMovementOnlyTouch::PushPlayerUp() {
     canCheckDistance = true;
 }
 
-void PlayerMovementOnlyTouch::PlaySmoke() {
-    if (smokeTrail != nullptr) {
-        smokeTrail->Play();
-    }
-}
 
-void PlayerMovementOnlyTouch::StopSmoke() {
-    if (smokeTrail != nullptr) {
-        smokeTrail->Stop();
-    }
-}
 
-void PlayerMovementOnlyTouch::SetAnimatorBool(const char* name, bool value) {
-    if (anim != nullptr) {
-        anim->SetBool(name, value);
-    }
-}
 
 void PlayerMovementOnlyTouch::MoveTo(Platform::Vector3 position) {
     transform().SetPosition(position);
 }
 
-Platform::TouchPhase PlayerMovementOnlyTouch::LeftTouchPhase() const {
-    const TouchController* touches = TouchController::controller;
-    return touches != nullptr ? touches->leftTouch.phase : TouchPhase::Ended;
-}
 
 } // namespace QuorvexAstronaut
