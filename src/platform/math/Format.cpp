@@ -247,8 +247,9 @@ bool AppendPlaceholder(std::string& out, std::string_view body, const FormatArg*
 } // namespace
 
 std::string FormatArgs(std::string_view pattern, const FormatArg* args, std::size_t count) {
+    // No reserve: short results (a counter's "123.4") then stay in the string's own buffer and
+    // formatting them every frame allocates nothing.
     std::string out;
-    out.reserve(pattern.size() + 16);
     std::size_t i = 0;
     while (i < pattern.size()) {
         char c = pattern[i];

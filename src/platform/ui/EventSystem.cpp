@@ -148,10 +148,14 @@ bool EventSystem::Back() {
 
 EventSystem::Hit EventSystem::Raycast(Vector2 screen) {
     // Top-most first: higher sorting order, then the canvas enabled later.
-    std::vector<Canvas*> order = canvases;
-    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
-    for (auto it = order.begin(); it != order.end(); ++it) {
-        Canvas* canvas = *it;
+    // Insertion sort into a kept buffer: raycasts run every frame and must not allocate.
+    raycastOrder.assign(canvases.begin(), canvases.end());
+    for (std::size_t i = 1; i < raycastOrder.size(); ++i) {
+        for (std::size_t j = i; j > 0 && raycastOrder[j - 1]->sortingOrder < raycastOrder[j]->sortingOrder; --j) {
+            std::swap(raycastOrder[j - 1], raycastOrder[j]);
+        }
+    }
+    for (Canvas* canvas : raycastOrder) {
         if (!canvas->raycasterEnabled || !canvas->isActiveAndEnabled()) {
             continue;
         }

@@ -84,6 +84,7 @@ private:
     Engine& owner;
     std::uint32_t callback = 0;
     std::vector<Canvas*> canvases;
+    std::vector<Canvas*> raycastOrder;
     std::vector<Selectable*> selectableList;
     Selectable* selection = nullptr;
     std::vector<Pointer> pointers;

@@ -6,7 +6,7 @@ namespace Platform {
 
 std::vector<std::string> NullRenderBackend::lastFrameNames() const {
     std::vector<std::string> names;
-    for (const Record& record : finished) {
+    for (const Record& record : lastFrame()) {
         names.push_back(record.name);
     }
     return names;
@@ -28,35 +28,61 @@ void NullRenderBackend::DestroyTexture(TextureId texture) {
     }
 }
 
-std::string NullRenderBackend::NameOf(TextureId texture) const {
-    return texture < textureNames.size() ? textureNames[texture] : std::string();
+const std::string& NullRenderBackend::NameOf(TextureId texture) const {
+    return texture < textureNames.size() ? textureNames[texture] : textureNames.front();
 }
 
-void NullRenderBackend::BeginFrame(Color) { current.clear(); }
+NullRenderBackend::Record& NullRenderBackend::NextRecord(Kind kind) {
+    if (currentCount == current.size()) {
+        current.emplace_back();
+    }
+    Record& record = current[currentCount++];
+    std::string keptName = std::move(record.name);
+    record = Record{};
+    record.kind = kind;
+    record.name = std::move(keptName);
+    record.name.clear();
+    return record;
+}
+
+void NullRenderBackend::BeginFrame(Color) { currentCount = 0; }
 
 void NullRenderBackend::DrawSprite(const SpriteDraw& draw) {
-    Record record{Kind::Sprite, NameOf(draw.texture), draw.destination, {}, draw.rotation, draw.color,
-                  draw.flash, draw.flipX, draw.flipY, 0, 0};
+    Record& record = NextRecord(Kind::Sprite);
+    record.name.assign(NameOf(draw.texture));
+    record.rect = draw.destination;
     record.position = {draw.destination.x + draw.destination.w * 0.5f, draw.destination.y + draw.destination.h * 0.5f};
-    current.push_back(std::move(record));
+    record.rotation = draw.rotation;
+    record.color = draw.color;
+    record.flash = draw.flash;
+    record.flipX = draw.flipX;
+    record.flipY = draw.flipY;
 }
 
 void NullRenderBackend::DrawGeometry(TextureId texture, const std::vector<GeometryVertex>& vertices) {
-    Record record{Kind::Geometry, NameOf(texture), {}, {}, 0, {}, 0, false, false, 0, vertices.size()};
+    Record& record = NextRecord(Kind::Geometry);
+    record.name.assign(NameOf(texture));
+    record.vertexCount = vertices.size();
     if (!vertices.empty()) {
         record.color = vertices.front().color;
         record.position = vertices.front().position;
     }
-    current.push_back(std::move(record));
 }
 
 void NullRenderBackend::FillRect(const ScreenRect& rect, Color color) {
-    current.push_back(Record{Kind::Rect, "", rect, {rect.x, rect.y}, 0, color, 0, false, false, 0, 0});
+    Record& record = NextRecord(Kind::Rect);
+    record.rect = rect;
+    record.position = {rect.x, rect.y};
+    record.color = color;
 }
 
 void NullRenderBackend::DrawText(const TextDraw& draw) {
-    current.push_back(Record{Kind::Text, std::string(draw.text), {}, draw.position, draw.rotation, draw.color, 0,
-                             false, false, draw.pixelSize, 0});
+    Record& record = NextRecord(Kind::Text);
+    record.name.assign(draw.text);
+    record.position = draw.position;
+    record.rotation = draw.rotation;
+    record.color = draw.color;
+    record.pixelSize = draw.pixelSize;
 }
 
 TextSize NullRenderBackend::MeasureText(std::string_view text, int pixelSize, bool, int wrapWidth) {
@@ -69,7 +95,11 @@ TextSize NullRenderBackend::MeasureText(std::string_view text, int pixelSize, bo
     return {width, pixelSize * 12 / 10};
 }
 
-void NullRenderBackend::EndFrame() { finished.swap(current); }
+void NullRenderBackend::EndFrame() {
+    finished.swap(current);
+    finishedCount = currentCount;
+    currentCount = 0;
+}
 
 bool NullRenderBackend::SaveScreenshot(const std::filesystem::path&, std::string& error) {
     error = "headless runs have no pixels to save";

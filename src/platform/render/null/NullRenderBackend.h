@@ -2,6 +2,7 @@
 
 #include "platform/render/RenderBackend.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
 
     void SetOutputSize(TextSize size) { screen = size; }
     /// What the last finished frame drew.
-    const std::vector<Record>& lastFrame() const { return finished; }
+    std::span<const Record> lastFrame() const { return {finished.data(), finishedCount}; }
     /// The sprite names of the last frame, in drawing order.
     std::vector<std::string> lastFrameNames() const;
 
@@ -50,12 +51,17 @@ public:
     bool SaveScreenshot(const std::filesystem::path& path, std::string& error) override;
 
 private:
-    std::string NameOf(TextureId texture) const;
+    const std::string& NameOf(TextureId texture) const;
+    /// The next record of the frame being drawn; records (and their name strings) are reused
+    /// from frame to frame, so steady frames allocate nothing.
+    Record& NextRecord(Kind kind);
 
     TextSize screen;
     std::vector<std::string> textureNames{""};
     std::vector<Record> current;
     std::vector<Record> finished;
+    std::size_t currentCount = 0;
+    std::size_t finishedCount = 0;
     std::uint64_t uploads = 0;
 };
 
