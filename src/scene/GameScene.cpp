@@ -8,6 +8,7 @@
 #include "core/GameController.h"
 #include "core/Parallax.h"
 #include "core/FXAudioController.h"
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
@@ -181,8 +182,29 @@ GameObject& BuildAstronaut(Platform::Scene& scene, Build& build) {
     headStars.startColor = Platform::Color::FromHex(0xFFE27AFF);
     headStars.sortingOrder = 21;
 
+    // Jetpack smoke, left behind in the world while the jetpack fires.
+    GameObject& smoke = scene.CreateObject("Smoke", &rig.transform());
+    smoke.transform().SetLocalPosition({-0.3f, -0.35f, 0});
+    auto& smokeTrail = smoke.AddComponent<Platform::ParticleSystem>(&sprites.Get("particle_smoke"));
+    smokeTrail.playOnAwake = false;
+    smokeTrail.simulationSpace = Platform::ParticleSystem::SimulationSpace::World;
+    smokeTrail.rateOverTime = 30;
+    smokeTrail.startLifetime = {0.5f, 0.9f};
+    smokeTrail.startSpeed = {0.6f, 1.2f};
+    smokeTrail.startSize = {0.25f, 0.45f};
+    smokeTrail.shape.direction = {-0.5f, -1};
+    smokeTrail.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0xD8DCE8B0)}, {1, Platform::Color::FromHex(0x8088A000)}};
+    smokeTrail.sortingOrder = 19;
+
+    // The rock the astronaut stands on at home; the launch push lifts it off.
+    GameObject& pad = scene.CreateObject("LaunchRock");
+    pad.transform().SetPosition({t.startX, -1.05f, 0});
+    pad.AddComponent<Platform::SpriteRenderer>(&sprites.Get("rock_floating")).sortingOrder = 15;
+    pad.AddComponent<Platform::BoxCollider2D>().SetSize({1.3f, 0.5f});
+
     auto& movement = astronaut.AddComponent<PlayerMovementOnlyTouch>();
     movement.rb2D = &body;
+    movement.smokeTrail = &smokeTrail;
     movement.anim = &animator;
     movement.moveSpeed = t.moveSpeed;
     movement.jetpackStrength = t.jetpackStrength;
