@@ -3,6 +3,7 @@
 #include "backend/InternetController.h"
 #include "backend/SaveDataController.h"
 #include "backend/StoreAuthentication.h"
+#include "core/FXAudioController.h"
 #include "core/GameEvents.h"
 #include "core/NetworkEvents.h"
 #include "core/UIEvents.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "services/AdsController.h"
 #include "spawning/SpawnLevelController.h"
+#include "spawning/TutorialController.h"
 
 #include <charconv>
 #include <clocale>
@@ -237,7 +239,16 @@ void GameController::AddToDestroyedObjects(int objects) {
         AddToGemsCurrent(1);
         AddToGemsAll(1);
         OfflineStorageAddStarsAndGems(0, 1);
+        if (FXAudioController* sounds = FXAudioController::controller) {
+            sounds->ReuseAudioClip(sounds->fxPool.gemPickUp, false);
+        }
         UpdateGemsText();
+        TutorialController* tutorial = TutorialController::controller;
+        if (tutorial != nullptr && tutorial->tutorialChecksInfo.isGemTutorialOn) {
+            tutorial->ShowTutorialOverlay(NS_Items::None, tutorial->gemTutorialText);
+            tutorial->tutorialChecksInfo.isGemTutorialOn = false;
+            SaveProgress();
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 #include "core/GameController.h"
 #include "core/GameEvents.h"
 #include "core/UIEvents.h"
+#include "backend/SaveDataController.h"
+#include "core/FXAudioController.h"
+#include "platform/scene/ObjectTemplate.h"
 #include "services/AdsController.h"
+#include "spawning/TutorialController.h"
 #include "spawning/SpawnLevelController.h"
 #include "platform/time/Time.h"
 #include "support/TestWorld.h"
@@ -248,4 +252,47 @@ TEST(UIEvents, RestartQuitsNowAndStartsOneFrameLater) {
     EXPECT_EQ(log.calls[1].first, "start");
     EXPECT_GT(log.calls[1].second, log.calls[0].second) << "at least one frame between them";
     EXPECT_FALSE(run.game.restartGameBreakCoroutine) << "the new run has started";
+}
+
+namespace {
+/// Records the overlays shown, the sounds asked for and the saves.
+class TutorialLog : public TutorialController {
+public:
+    void ShowTutorialOverlay(QuorvexAstronaut::NS_Items::ItemType itemType, const std::string& text) override {
+        shown.emplace_back(itemType, text);
+    }
+    std::vector<std::pair<int, std::string>> shown;
+};
+class SoundLog : public QuorvexAstronaut::NS_Core::NS_Singleton::FXAudioController {
+public:
+    void ReuseAudioClip(const Platform::ObjectTemplate* clip, bool) override { played.push_back(clip); }
+    std::vector<const Platform::ObjectTemplate*> played;
+};
+class SaveLog : public QuorvexAstronaut::NS_Core::NS_Singleton::SaveDataController {
+public:
+    void SaveGame() override { ++saves; }
+    int saves = 0;
+};
+} // namespace
+
+TEST(GameController, TheFirstGemShowsItsTutorialOnceWithTheGemSound) {
+    RunWorld run;
+    auto& tutorial = run.Create("tutorial").AddComponent<TutorialLog>();
+    tutorial.gemTutorialText = "Destroy traps to earn gems!";
+    auto& sounds = run.Create("sounds").AddComponent<SoundLog>();
+    const Platform::ObjectTemplate gemSound("gemPickUp", nullptr);
+    sounds.fxPool.gemPickUp = &gemSound;
+    auto& save = run.Create("save").AddComponent<SaveLog>();
+    run.game.honorPointsObjectsDestroyedWorth = 2;
+
+    run.game.AddToDestroyedObjects(1);
+    EXPECT_TRUE(tutorial.shown.empty());
+    run.game.AddToDestroyedObjects(1);
+    run.game.AddToDestroyedObjects(2);
+    ASSERT_EQ(tutorial.shown.size(), 1u) << "one overlay, for the first gem only";
+    EXPECT_EQ(tutorial.shown[0].first, QuorvexAstronaut::NS_Items::None);
+    EXPECT_EQ(tutorial.shown[0].second, "Destroy traps to earn gems!");
+    EXPECT_FALSE(tutorial.tutorialChecksInfo.isGemTutorialOn);
+    EXPECT_EQ(save.saves, 1);
+    EXPECT_EQ(sounds.played, (std::vector<const Platform::ObjectTemplate*>{&gemSound, &gemSound})) << "a chime per gem";
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "backend/TutorialChecksInfo.h"
+#include "core/Singleton.h"
+#include "player/ItemType.h"
+
+#include <string>
+
+namespace QuorvexAstronaut::NS_Core::NS_Singleton {
+
+/// The one-time tutorial overlays. Until the overlays are built, showing one changes nothing on
+/// screen; the flags already say which ones are still due.
+class TutorialController : public Singleton<TutorialController> {
+public:
+    /// Shows the overlay of `itemType` with `text`.
+    virtual void ShowTutorialOverlay(NS_Items::ItemType /*itemType*/, const std::string& /*text*/) {}
+
+    std::string gemTutorialText;
+    TutorialChecksInfo tutorialChecksInfo;
+};
+
+} // namespace QuorvexAstronaut::NS_Core::NS_Singleton
