@@ -18,6 +18,7 @@ public:
     /// The pooled sound players of the game's effects.
     struct FxPool {
         const Platform::ObjectTemplate* gemPickUp = nullptr;
+        const Platform::ObjectTemplate* continueFlicking = nullptr;
     };
 
     /// Plays `clip` from its pool (a random pitch of 0.8 to 1.2 with `editPitch`); nothing while

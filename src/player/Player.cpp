@@ -1,5 +1,6 @@
 #include "player/Player.h"
 
+#include "core/FXAudioController.h"
 #include "core/GameController.h"
 #include "core/GameEvents.h"
 #include "core/UIEvents.h"
@@ -238,6 +239,9 @@ Platform::Routine Player::MakePlayerInvulnerableInternal() {
     };
     if (GameController* game = GameController::controller) {
         game->isInvulnerable = true;
+    }
+    if (NS_Core::NS_Singleton::FXAudioController* sounds = NS_Core::NS_Singleton::FXAudioController::controller) {
+        sounds->ReuseAudioClip(sounds->fxPool.continueFlicking, false);
     }
     Platform::Physics2D::IgnoreLayerCollision(kPlayerLayer, kPassThroughLayer, true);
     // Single precision on purpose: the 20th addition gives 1.0000001, which ends the blinking

@@ -15,6 +15,10 @@ public:
     void OnDisable() override;
 
     float orthographicSize = 5;
+    /// Depth range drawn, in world units in front of the camera (along +z): objects nearer than
+    /// `nearClipPlane` (behind the camera, say) or further than `farClipPlane` are not drawn.
+    float nearClipPlane = 0;
+    float farClipPlane = 1000;
     Color backgroundColor = Color::FromHex(0x080A1CFF);
 
     float aspect() const;

@@ -121,7 +121,10 @@ void RenderWorld::DrawFrame() {
         });
         DrawContext context{backend, library, camera->transform().position(), pixelsPerUnit, screen};
         for (Renderer* renderer : sorted) {
-            renderer->Draw(context);
+            const float depth = renderer->transform().position().z - context.cameraPosition.z;
+            if (depth >= camera->nearClipPlane && depth <= camera->farClipPlane) {
+                renderer->Draw(context);
+            }
         }
     }
     if (overlaysUnsorted) {

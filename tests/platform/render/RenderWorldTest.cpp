@@ -159,3 +159,13 @@ TEST(TextMesh, DrawsItsTextAtItsWorldHeight) {
     EXPECT_EQ(world.backend->lastFrame()[0].pixelSize, 36);
     EXPECT_FLOAT_EQ(world.backend->lastFrame()[0].position.y, 360 - 144);
 }
+
+TEST(RenderWorld, DrawsOnlyWhatIsInFrontOfTheCameraWithinItsRange) {
+    DrawingWorld world;
+    world.camera.transform().SetPosition({0, 0, -10});
+    world.Sprite("in front", "rock", 0, {0, 0, 0});
+    world.Sprite("behind", "star", 0, {0, 0, -20});
+    world.Sprite("too far", "star", 0, {0, 0, 2000});
+    world.Frames(1);
+    EXPECT_EQ(world.backend->lastFrameNames(), (std::vector<std::string>{"rock"}));
+}
