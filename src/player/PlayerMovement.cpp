@@ -36,7 +36,6 @@ using Platform::Vector2;
 
 namespace {
 
-constexpr float kLaunchScreenX = 0.16f;
 constexpr float kForwardPushFloor = 10;
 /// The 3-D world's gravity along y; the game never changes it.
 constexpr float kWorldGravityY = -9.81f;
@@ -48,10 +47,6 @@ bool IsBorder(const Platform::Collision2D& collision) {
     return name.find("border") != std::string::npos;
 }
 
-bool RunBroken() {
-    const GameController* game = GameController::controller;
-    return game != nullptr && game->restartGameBreakCoroutine;
-}
 
 } // namespace
 
@@ -260,18 +255,7 @@ Platform::Routine PlayerMovement::PushPlayerUp() {
     if (RunBroken()) {
         co_return;
     }
-    if (ct != nullptr) {
-        ct->screenX = kLaunchScreenX;
-    }
-    if (rb2D != nullptr) {
-        Vector2 velocity = rb2D->velocity() + Vector2::One() * pushForce * Platform::Time::deltaTime();
-        velocity.x = Platform::Mathf::Clamp(velocity.x, 0.0f, maxSpeedX * 0.5f);
-        velocity.y = Platform::Mathf::Clamp(velocity.y, 0.0f, maxSpeedY);
-        rb2D->SetVelocity(velocity);
-    }
-    if (GameController* game = GameController::controller) {
-        game->hasStarted = true;
-    }
+    LaunchPush();
     co_await Platform::Seconds{4};
     if (RunBroken()) {
         co_return;

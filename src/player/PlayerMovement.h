@@ -2,20 +2,7 @@
 
 #include "player/PlayerMovementCommon.h"
 
-#include "platform/input/Touch.h"
-#include "platform/math/Vector.h"
 #include "platform/routine/Routine.h"
-#include "platform/scene/Component.h"
-
-namespace Platform {
-class Animator;
-class Camera;
-class ParticleSystem;
-class Rigidbody2D;
-class Transform;
-class VirtualCamera;
-struct FramingTransposer;
-} // namespace Platform
 
 namespace QuorvexAstronaut::NS_Player {
 

@@ -1,15 +1,19 @@
 #include "player/PlayerMovementCommon.h"
 
+#include "core/GameController.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/VirtualCamera.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 #include "player/TouchController.h"
 
 namespace QuorvexAstronaut {
 
+using NS_Core::NS_Singleton::GameController;
 using NS_Core::NS_Singleton::TouchController;
 using Platform::Vector2;
 
@@ -67,6 +71,26 @@ void PlayerMovementCommon::ResetAnimator() {
     anim->SetBool("isDescending", false);
     anim->SetBool("isFloating", false);
     anim->SetBool("isDead", false);
+}
+
+void PlayerMovementCommon::LaunchPush() {
+    if (ct != nullptr) {
+        ct->screenX = kLaunchScreenX;
+    }
+    if (rb2D != nullptr) {
+        Vector2 velocity = rb2D->velocity() + Vector2::One() * pushForce * Platform::Time::deltaTime();
+        velocity.x = Platform::Mathf::Clamp(velocity.x, 0.0f, maxSpeedX * 0.5f);
+        velocity.y = Platform::Mathf::Clamp(velocity.y, 0.0f, maxSpeedY);
+        rb2D->SetVelocity(velocity);
+    }
+    if (GameController* game = GameController::controller) {
+        game->hasStarted = true;
+    }
+}
+
+bool PlayerMovementCommon::RunBroken() {
+    const GameController* game = GameController::controller;
+    return game != nullptr && game->restartGameBreakCoroutine;
 }
 
 void PlayerMovementCommon::PlaySmoke() {

@@ -75,6 +75,15 @@ public:
     Platform::Vector2 movePlayerDirection;
 
 protected:
+    /// Where the framing puts the astronaut from the launch on (0 left, 1 right).
+    static constexpr float kLaunchScreenX = 0.16f;
+
+    /// The push of the launch: the framing moves to `kLaunchScreenX`, the body gets the push
+    /// (forward at most half the x cap, upward at most the y cap) and the run has started.
+    void LaunchPush();
+    /// A quit has ended the run: its routines end at their next step.
+    static bool RunBroken();
+
     void PlaySmoke();
     void StopSmoke();
     void SetAnimatorBool(const char* name, bool value);

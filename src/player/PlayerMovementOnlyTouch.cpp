@@ -32,15 +32,10 @@ using Platform::Vector2;
 
 namespace {
 
-constexpr float kLaunchScreenX = 0.16f;
 constexpr float kForwardPushFloor = 10;
 constexpr float kGameOverShakeIntensity = 2;
 constexpr float kGameOverShakeTime = 0.25f;
 
-bool RunBroken() {
-    const GameController* game = GameController::controller;
-    return game != nullptr && game->restartGameBreakCoroutine;
-}
 
 } // namespace
 
@@ -267,18 +262,7 @@ Platform::Routine PlayerMovementOnlyTouch::PushPlayerUp() {
     if (RunBroken()) {
         co_return;
     }
-    if (ct != nullptr) {
-        ct->screenX = kLaunchScreenX;
-    }
-    if (rb2D != nullptr) {
-        Vector2 velocity = rb2D->velocity() + Vector2::One() * pushForce * Platform::Time::deltaTime();
-        velocity.x = Platform::Mathf::Clamp(velocity.x, 0.0f, maxSpeedX * 0.5f);
-        velocity.y = Platform::Mathf::Clamp(velocity.y, 0.0f, maxSpeedY);
-        rb2D->SetVelocity(velocity);
-    }
-    if (GameController* game = GameController::controller) {
-        game->hasStarted = true;
-    }
+    LaunchPush();
     co_await Platform::Seconds{1};
     if (RunBroken()) {
         co_return;

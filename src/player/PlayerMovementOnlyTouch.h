@@ -2,21 +2,8 @@
 
 #include "player/PlayerMovementCommon.h"
 
-#include "platform/input/Touch.h"
 #include "platform/math/AnimationCurve.h"
-#include "platform/math/Vector.h"
 #include "platform/routine/Routine.h"
-#include "platform/scene/Component.h"
-
-namespace Platform {
-class Animator;
-class Camera;
-class ParticleSystem;
-class Rigidbody2D;
-class Transform;
-class VirtualCamera;
-struct FramingTransposer;
-} // namespace Platform
 
 namespace QuorvexAstronaut {
 
