@@ -284,20 +284,31 @@ Scene& Engine::CreateScene(int buildIndex, std::string name) {
     return ref;
 }
 
-std::unique_ptr<Scene> Engine::BuildScene(int buildIndex) {
+const Engine::Definition* Engine::FindDefinition(int buildIndex) const {
     for (const Definition& definition : definitions) {
         if (definition.buildIndex == buildIndex) {
-            auto scene = std::make_unique<Scene>(*this, buildIndex, definition.name);
-            std::vector<SceneLoadStep> steps = definition.definition ? definition.definition() : std::vector<SceneLoadStep>{};
-            for (SceneLoadStep& step : steps) {
-                if (step.run) {
-                    step.run(*scene);
-                }
-            }
-            return scene;
+            return &definition;
         }
     }
     return nullptr;
+}
+
+std::vector<SceneLoadStep> Engine::Steps(const Definition& definition) {
+    return definition.definition ? definition.definition() : std::vector<SceneLoadStep>{};
+}
+
+std::unique_ptr<Scene> Engine::BuildScene(int buildIndex) {
+    const Definition* definition = FindDefinition(buildIndex);
+    if (definition == nullptr) {
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>(*this, buildIndex, definition->name);
+    for (SceneLoadStep& step : Steps(*definition)) {
+        if (step.run) {
+            step.run(*scene);
+        }
+    }
+    return scene;
 }
 
 Scene* Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
@@ -312,24 +323,21 @@ Scene* Engine::LoadScene(int buildIndex, LoadSceneMode mode) {
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     auto operation = std::make_shared<AsyncOperation>();
-    for (const Definition& definition : definitions) {
-        if (definition.buildIndex == buildIndex) {
-            auto load = std::make_unique<PendingLoad>();
-            load->buildIndex = buildIndex;
-            load->mode = mode;
-            load->operation = operation;
-            load->scene = std::make_unique<Scene>(*this, buildIndex, definition.name);
-            if (definition.definition) {
-                load->steps = definition.definition();
-            }
-            for (const SceneLoadStep& step : load->steps) {
-                load->totalWeight += std::max(0.0f, step.weight);
-            }
-            loads.push_back(std::move(load));
-            return operation;
-        }
+    const Definition* definition = FindDefinition(buildIndex);
+    if (definition == nullptr) {
+        // An unknown scene never loads; the operation says so by staying at 0 and not done.
+        return operation;
     }
-    // An unknown scene never loads; the operation says so by staying at 0 and not done.
+    auto load = std::make_unique<PendingLoad>();
+    load->buildIndex = buildIndex;
+    load->mode = mode;
+    load->operation = operation;
+    load->scene = std::make_unique<Scene>(*this, buildIndex, definition->name);
+    load->steps = Steps(*definition);
+    for (const SceneLoadStep& step : load->steps) {
+        load->totalWeight += std::max(0.0f, step.weight);
+    }
+    loads.push_back(std::move(load));
     return operation;
 }
 

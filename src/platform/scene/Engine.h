@@ -143,6 +143,9 @@ private:
     void ProcessDestroys();
     void ProcessLoads();
     void CompactLive();
+    struct Definition;
+    const Definition* FindDefinition(int buildIndex) const;
+    static std::vector<SceneLoadStep> Steps(const Definition& definition);
     std::unique_ptr<Scene> BuildScene(int buildIndex);
     void ActivateScene(std::unique_ptr<Scene> scene, LoadSceneMode mode);
 
