@@ -16,13 +16,16 @@ class TextMesh;
 class Transform;
 } // namespace Platform
 
+namespace QuorvexAstronaut {
+class SpawnLevelController;
+}
+
 namespace QuorvexAstronaut::NS_Core {
 class CurrentBalanceView;
 }
 
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
-class SpawnLevelController;
 
 /// The spine of a run: counts the distance flown along x, raises the difficulty, the star value
 /// and the continue price with it, decides after each knock-out between a continue and the end

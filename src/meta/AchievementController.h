@@ -10,6 +10,9 @@ public:
     /// Advances (with `update`) and checks the achievement `id`.
     virtual void CheckAchievements(int /*id*/, bool /*update*/) {}
     virtual void UpdateJourneymanAchievement() {}
+
+    /// Set while the fire barrage runs: a killing hit of 100 then also counts for Supremacy.
+    bool isBurstFire = false;
 };
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Singleton

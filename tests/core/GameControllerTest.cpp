@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace QuorvexAstronaut::NS_Core::NS_Singleton;
+using QuorvexAstronaut::SpawnLevelController;
 using QuorvexAstronaut::NS_Events::EventList;
 using QuorvexAstronaut::NS_Events::GameEvents;
 using QuorvexAstronaut::NS_Events::UIEvents;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -40,6 +41,11 @@ public:
         void return_void() {}
         // Game code does not throw; an escaping exception is a programmer error.
         void unhandled_exception() { std::terminate(); }
+
+        /// Frames come from a recycling store (main thread only), so routines started again and
+        /// again during play allocate nothing once each frame size has been seen.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

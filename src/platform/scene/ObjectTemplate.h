@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math/Vector.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,10 +23,16 @@ public:
     bool valid() const { return static_cast<bool>(builder); }
     void Build(GameObject& root) const;
 
+    /// The root's own position as authored, for users that place copies relative to it;
+    /// `Instantiate` does not apply it.
+    Vector3 position() const { return authoredPosition; }
+    void SetPosition(Vector3 value) { authoredPosition = value; }
+
 private:
     std::uint32_t templateId = 0;
     std::string templateName;
     std::function<void(GameObject&)> builder;
+    Vector3 authoredPosition;
 };
 
 } // namespace Platform
