@@ -2,6 +2,10 @@
 
 #include "core/GameController.h"
 #include "core/GameEvents.h"
+#include "core/TemplateNames.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "core/UIEvents.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
@@ -14,7 +18,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 
 namespace App {
 
@@ -132,14 +139,49 @@ void Autopilot::Steer() {
         SetThrust(false); // let it fall out, so the run ends
         return;
     }
-    // Hold the jetpack below the middle band, let go above it: the astronaut weaves around the
-    // centre line like a cautious player.
-    const float y = game->playerTransform->position().y - camera->transform().position().y;
-    if (y < -0.8f) {
+    // Every few frames pick the lane ahead that stays clear longest, preferring lanes near the
+    // current height, as a careful player reads the screen; then hold the jetpack below it and
+    // let go above it.
+    const Platform::Vector3 at = game->playerTransform->position();
+    if (++laneFrames >= kLaneInterval) {
+        laneFrames = 0;
+        targetY = ChooseLane({at.x, at.y}, game->screenHeight);
+    }
+    // Steer on where the astronaut will be in a moment, not where it is: the jetpack and the
+    // fall both take time to turn around.
+    const auto* body = game->playerTransform->gameObject().GetComponent<Platform::Rigidbody2D>();
+    const float ahead = at.y + (body != nullptr ? body->velocity().y * kReactionTime : 0);
+    if (ahead < targetY - kLaneTolerance) {
         SetThrust(true);
-    } else if (y > 0.8f) {
+    } else if (ahead > targetY + kLaneTolerance) {
         SetThrust(false);
     }
+}
+
+float Autopilot::ChooseLane(Platform::Vector2 from, float halfHeight) const {
+    std::array<Platform::RaycastHit2D, 8> hits;
+    float bestY = 0;
+    float bestScore = -1e9f;
+    for (float y = -halfHeight + kEdgeMargin; y <= halfHeight - kEdgeMargin; y += kLaneStep) {
+        const int count = Platform::Physics2D::BoxCastNonAlloc({from.x, y}, kProbeSize, 0, {1, 0}, hits, kLookAhead,
+                                                               hazardMask);
+        float clear = kLookAhead;
+        for (int i = 0; i < count; ++i) {
+            // A gravity field is flown through, not around.
+            if (!QuorvexAstronaut::NS_Core::NameHas(hits[i].collider->gameObject().name(), "gravity")) {
+                clear = std::min(clear, hits[i].distance);
+                break;
+            }
+        }
+        // Clear room ahead counts most; then staying close to where the astronaut is and to the
+        // middle of the field, where there is room to react.
+        const float score = clear * 4 - std::abs(y - from.y) - 0.3f * std::abs(y);
+        if (score > bestScore) {
+            bestScore = score;
+            bestY = y;
+        }
+    }
+    return bestY;
 }
 
 void Autopilot::SetThrust(bool on) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>
@@ -19,8 +20,9 @@ struct RunRecord {
 };
 
 /// A bot that plays through touches only, as a player would: taps the start button on the home
-/// screen, then holds and releases the left half of the screen to keep the astronaut inside the
-/// screen. After `giveUpAfter` seconds of a run it lets go, so a run always ends. Reports every
+/// screen, then holds and releases the left half of the screen to fly through the lane ahead that
+/// stays clear of hazards longest (read with physics queries on `hazardMask`, as a player reads
+/// the screen). After `giveUpAfter` seconds of a run it lets go, so a run always ends. Reports every
 /// finished run and asks the engine to quit after `runs` of them.
 class Autopilot : public Platform::Component {
 public:
@@ -33,7 +35,9 @@ public:
     void OnQuit();
 
     int runs = 1;
-    float giveUpAfter = 60;
+    float giveUpAfter = 300;
+    /// Layers of what the astronaut must not touch.
+    int hazardMask = 0;
     /// Called with each finished run.
     std::function<void(const RunRecord&)> onRun;
     const std::vector<RunRecord>& records() const { return finished; }
@@ -41,6 +45,8 @@ public:
 private:
     void TapStart();
     void Steer();
+    /// The height to fly at: the lane whose probe runs furthest before a hazard.
+    float ChooseLane(Platform::Vector2 from, float halfHeight) const;
     void SetThrust(bool on);
 
     std::vector<RunRecord> finished;
@@ -52,6 +58,18 @@ private:
     double startWall = 0;
     float runTime = 0;
     int homeFrames = 0;
+    int laneFrames = 0;
+    float targetY = 0;
+
+    static constexpr int kLaneInterval = 4;
+    static constexpr float kLaneStep = 0.5f;
+    static constexpr float kLaneTolerance = 0.2f;
+    /// Seconds ahead the steering looks at the astronaut's height.
+    static constexpr float kReactionTime = 0.25f;
+    static constexpr float kEdgeMargin = 1.2f;
+    static constexpr float kLookAhead = 9;
+    /// About the astronaut's size, a little wider for a margin.
+    static constexpr Platform::Vector2 kProbeSize{1.2f, 2.0f};
 };
 
 } // namespace App

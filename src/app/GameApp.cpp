@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/Autopilot.h"
+#include "scene/SceneLayers.h"
 #include "app/Demo.h"
 #include "scene/GameScene.h"
 #include "app/UiDemo.h"
@@ -199,6 +200,7 @@ int Run(const CommandLine& commandLine) {
     if (commandLine.autopilot && commandLine.demo.empty() && engine.activeScene() != nullptr) {
         auto& pilot = engine.activeScene()->CreateObject("Autopilot").AddComponent<Autopilot>();
         pilot.runs = commandLine.runs;
+        pilot.hazardMask = (1 << QuorvexAstronaut::Scene::kTrapLayer) | (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
         pilot.onRun = [&runs](const RunRecord& run) {
             runs.push_back(run);
             std::printf("run %d: %.1f meters, %d stars, %d knock-outs, %lld frames, wall %.1f s\n", run.number,

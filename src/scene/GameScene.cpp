@@ -31,8 +31,21 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
+#include "core/FX_Assets.h"
+#include "core/GraphicController.h"
+#include "core/ItemAssets.h"
+#include "core/PlayerAssets.h"
+#include "core/PoolManager.h"
+#include "core/TrapAssets.h"
+#include "core/UiGraphicAssets.h"
+#include "scene/EffectTemplates.h"
+#include "scene/InterfaceAssets.h"
+#include "scene/PickupTemplates.h"
 #include "scene/RunScreensStandIn.h"
 #include "scene/SceneTuning.h"
+#include "scene/TrapTemplates.h"
+#include "spawning/SpawnLevelController.h"
+#include "spawning/Spawner.h"
 
 #include <memory>
 #include <tuple>
@@ -54,7 +67,11 @@ struct Build {
     CameraTuning camera;
     WorldTuning world;
     PlayerTuning player;
+    SpawningTuning spawning;
+    TrapsTuning traps;
     GameObject* cameraObject = nullptr;
+    GameObject* borderTop = nullptr;
+    GameObject* borderBottom = nullptr;
     GameObject* astronaut = nullptr;
     GameObject* beacon = nullptr;
     GameController* game = nullptr;
@@ -68,6 +85,17 @@ void LoadTuning(Build& build) {
     LoadSceneTuning("camera", build.camera);
     LoadSceneTuning("world", build.world);
     LoadSceneTuning("player", build.player);
+    LoadSceneTuning("spawning", build.spawning);
+    LoadSceneTuning("traps", build.traps);
+    const std::vector<std::string> problems = CheckSpawningTuning(build.spawning);
+    for (const std::string& problem : problems) {
+        Platform::Log::Error("tuning: {0}", problem);
+    }
+    if (!problems.empty()) {
+        // A spawner that can never finish a batch would freeze the run; the built-in values cannot.
+        Platform::Log::Error("tuning: spawning.jsonc is not used; the run spawns with the built-in values");
+        build.spawning = SpawningTuning{};
+    }
 }
 
 void BuildRunController(Platform::Scene& scene, Build& build) {
@@ -101,17 +129,21 @@ void BuildCameraAndWorld(Platform::Scene& scene, Build& build) {
     cameraObject.AddComponent<Platform::Camera>().orthographicSize = build.camera.orthographicSize;
     build.cameraObject = &cameraObject;
 
-    // Each layer: a holder with three tiles side by side, so the view is always covered while the
-    // layer jumps by a tile.
+    // Each layer: a holder with two strips of two tiles side by side. The layer jumps by one strip
+    // once the camera has left it behind, and the other strip still covers the view.
     for (const ParallaxLayerTuning& layer : build.world.layers) {
         GameObject& holder = scene.CreateObject(layer.sprite + " layer");
         holder.transform().SetPosition({0, layer.y, 0});
-        GameObject& tiles = scene.CreateObject("tiles", &holder.transform());
         const Platform::Sprite& sprite = Sprites(scene).Get(layer.sprite);
-        for (int i = -1; i <= 1; ++i) {
-            GameObject& tile = scene.CreateObject("tile", &tiles.transform());
-            tile.transform().SetLocalPosition({sprite.worldSize().x * static_cast<float>(i), 0, 0});
-            tile.AddComponent<Platform::SpriteRenderer>(&sprite).sortingOrder = layer.sortingOrder;
+        const float width = sprite.worldSize().x;
+        for (int strip = 0; strip < 2; ++strip) {
+            GameObject& tiles = scene.CreateObject("tiles", &holder.transform());
+            tiles.transform().SetLocalPosition({2 * width * static_cast<float>(strip) - width, 0, 0});
+            for (int i = 0; i < 2; ++i) {
+                GameObject& tile = scene.CreateObject("tile", &tiles.transform());
+                tile.transform().SetLocalPosition({width * static_cast<float>(i), 0, 0});
+                tile.AddComponent<Platform::SpriteRenderer>(&sprite).sortingOrder = layer.sortingOrder;
+            }
         }
         auto& parallax = holder.AddComponent<Parallax>();
         parallax.cam = &cameraObject.transform();
@@ -269,6 +301,7 @@ void BuildRun(Platform::Scene& scene, Build& build) {
         border.borderActivationSpeed = build.world.borderActivationSpeed;
         holder.AddComponent<Platform::SpriteRenderer>(&sprites.Get(sprite)).sortingOrder = 5;
         holder.SetActive(type == NS_Core::up);
+        (type == NS_Core::up ? build.borderTop : build.borderBottom) = &holder;
     }
 
     // The high-score beacon with its label on the plate.
@@ -291,6 +324,62 @@ void BuildRun(Platform::Scene& scene, Build& build) {
     movement.ct = &virtualCamera.body;
     astronaut.GetComponent<NS_Player::Player>()->virtualCamera = &virtualCamera;
     astronaut.SetActive(true);
+}
+
+/// The pools and the registries that fill them, the spawn tables and the spawner with its
+/// anchors. The registries make their pools before the first frame.
+void BuildSpawning(Platform::Scene& scene, Build& build) {
+    Platform::SpriteLibrary& sprites = Sprites(scene);
+    scene.CreateObject("PoolManager").AddComponent<NS_Core::NS_Singleton::PoolManager>();
+    scene.CreateObject("GraphicController").AddComponent<NS_Core::NS_Singleton::GraphicController>();
+    GameObject& assets = scene.CreateObject("Assets");
+    BuildEffectTemplates(assets.AddComponent<NS_Core::FX_Assets>(), sprites);
+    BuildTrapTemplates(assets.AddComponent<NS_Core::TrapAssets>(), build.traps, build.spawning,
+                       build.camera.orthographicSize, sprites);
+    BuildPickupTemplates(assets.AddComponent<NS_Core::ItemAssets>(), assets.AddComponent<NS_Core::PlayerAssets>(),
+                         sprites);
+    FillUiGraphicAssets(assets.AddComponent<NS_Core::UiGraphicAssets>(), sprites);
+
+    const SpawningTuning& t = build.spawning;
+    auto& levels = scene.CreateObject("SpawnLevelController").AddComponent<SpawnLevelController>();
+    levels.trapCounter = t.trapCounter;
+    levels.itemCounter = t.itemCounter;
+    levels.spawningDelays = t.spawningDelays;
+
+    GameObject& object = scene.CreateObject("Spawner");
+    object.SetActive(false);
+    auto& spawner = object.AddComponent<Spawner>();
+    spawner.spawningProbability = t.spawningProbability;
+    spawner.onScreenTrapsDelayBeforeSpawning = t.onScreenTrapsDelayBeforeSpawning;
+    spawner.offScreenTrapsDelayBeforeSpawning = t.offScreenTrapsDelayBeforeSpawning;
+    spawner.staticScreenTrapsDelayBeforeSpawning = t.staticScreenTrapsDelayBeforeSpawning;
+    spawner.itemDelayBeforeSpawning = t.itemDelayBeforeSpawning;
+    spawner.starsDelayBeforeSpawning = t.starsDelayBeforeSpawning;
+    spawner.minStarAmountPerSpawn = t.minStarAmountPerSpawn;
+    spawner.maxStarAmountPerSpawn = t.maxStarAmountPerSpawn;
+    spawner.X_SpawningCenter = t.X_SpawningCenter;
+    spawner.minSpawningPos = {t.minSpawningPos.x, t.minSpawningPos.y};
+    spawner.maxSpawningPos = {t.maxSpawningPos.x, t.maxSpawningPos.y};
+    spawner.borderUp = build.borderTop;
+    spawner.borderDown = build.borderBottom;
+    for (int layer : t.searchLayers) {
+        spawner.layerMask |= 1 << layer;
+    }
+    // The slots ride with the camera: the static slots' parent is set ahead of it at each start,
+    // the meteor slots keep their offsets from it.
+    Platform::Transform& cameraTransform = build.cameraObject->transform();
+    GameObject& slotParent = scene.CreateObject("StaticTrapSlots", &cameraTransform);
+    for (const PointTuning& offset : t.staticSlots) {
+        GameObject& slot = scene.CreateObject("StaticTrapSlot", &slotParent.transform());
+        slot.transform().SetLocalPosition({offset.x, offset.y, 0});
+        spawner.staticTrapSpawnPositions.push_back(&slot.transform());
+    }
+    for (const PointTuning& offset : t.offScreenSlots) {
+        GameObject& slot = scene.CreateObject("OffScreenSlot", &cameraTransform);
+        slot.transform().SetLocalPosition({offset.x, offset.y, 0});
+        spawner.offScreenSpawnPositions.push_back(&slot.transform());
+    }
+    object.SetActive(true);
 }
 
 /// A counter's number (the Text among the counter's children).
@@ -360,6 +449,7 @@ std::vector<Platform::SceneLoadStep> GameSceneSteps() {
         {3, [build](Platform::Scene& scene) { BuildCameraAndWorld(scene, *build); }},
         {2, [build](Platform::Scene& scene) { BuildRun(scene, *build); }},
         {1, [build](Platform::Scene& scene) { BuildRunController(scene, *build); }},
+        {2, [build](Platform::Scene& scene) { BuildSpawning(scene, *build); }},
         {1, [build](Platform::Scene& scene) { BuildScreens(scene, *build); }},
     };
 }

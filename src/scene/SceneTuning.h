@@ -4,9 +4,31 @@
 #include "platform/json/Tuning.h"
 #include "platform/log/Log.h"
 #include "platform/storage/AssetFolder.h"
+#include "spawning/ItemCounter.h"
+#include "spawning/SpawningDelays.h"
+#include "spawning/SpawningProbability.h"
+#include "spawning/TrapCounter.h"
 
 #include <string>
 #include <vector>
+
+namespace QuorvexAstronaut::NS_Core {
+
+PLATFORM_JSON_FIELDS(TrapCounter, minOffScreenTraps, maxOffScreenTraps, minOnScreenTraps, maxOnScreenTraps,
+                     minStaticTraps, maxStaticTraps)
+PLATFORM_JSON_FIELDS(ItemCounter, minItems, maxItems)
+PLATFORM_JSON_FIELDS(SpawningDelays, minSpawnDelayForStaticTraps, maxSpawnDelayForStaticTraps,
+                     minSpawnDelayForOffScreenTraps, maxSpawnDelayForOffScreenTraps, minSpawnDelayForOnScreenTraps,
+                     maxSpawnDelayForOnScreenTraps, minItemSpawningDelay, maxItemSpawningDelay,
+                     minInBetweenOffScreenTrapDelay, maxInBetweenOffScreenTrapDelay, minInBetweenOnScreenTrapDelay,
+                     maxInBetweenOnScreenTrapDelay, minInBetweenStaticScreenTrapDelay,
+                     maxInBetweenStaticScreenTrapDelay, minInBetweenItemDelay, maxInBetweenItemDelay,
+                     minSpawningInBetweenDelayStars, maxSpawningInBetweenDelayStars)
+PLATFORM_JSON_FIELDS(SpawningProbability, UFO_TRAP, gravityTrap, spiralMeteor, explosiveMeteor, blackHole,
+                     rotatingCanon, meteorShower, fireBarrage, laserItem, shieldItem, matrixItem, starItem, magnetItem,
+                     rocketItem)
+
+} // namespace QuorvexAstronaut::NS_Core
 
 namespace QuorvexAstronaut::Scene {
 
@@ -51,7 +73,7 @@ struct WorldTuning {
 struct PlayerTuning {
     float moveSpeed = 8;
     float jetpackStrength = 2.6f;
-    float maxSpeedX = 6;
+    float maxSpeedX = 4.5f;
     float maxSpeedY = 6;
     float pushForce = 300;
     float pushPlayerUpAfter = 0.5f;
@@ -69,6 +91,82 @@ PLATFORM_JSON_FIELDS(RunTuning, metersCountFactor, defaultMeterSpawningRate, max
 PLATFORM_JSON_FIELDS(CameraTuning, orthographicSize, cameraSpeed, screenX, xDamping, yPosition)
 PLATFORM_JSON_FIELDS(ParallaxLayerTuning, sprite, parallaxEffectValue, y, sortingOrder)
 PLATFORM_JSON_FIELDS(WorldTuning, borderActivationSpeed, layers)
+
+
+/// A point or an offset in world units.
+struct PointTuning {
+    float x = 0;
+    float y = 0;
+};
+
+/// assets/tuning/spawning.jsonc: the spawn tables' starting records and the spawner's anchors.
+/// The code defaults are the shipped values, so a broken file still gives a fair run.
+struct SpawningTuning {
+    NS_Core::TrapCounter trapCounter{1, 1, 0, 1, 1, 2};
+    NS_Core::ItemCounter itemCounter{1, 1};
+    NS_Core::SpawningDelays spawningDelays{4.5f, 6, 6, 8, 7, 9, 9, 12, 1.5f, 2, 1.5f, 2.5f, 1, 1.5f, 1.5f, 2, 0.2f, 0.4f};
+    NS_Core::SpawningProbability spawningProbability{0.6f, 0.85f, 0.65f, 0.5f, 0.8f, 0.7f, 0.6f,
+                                                     0.85f, 0.85f, 0.8f, 0.85f, 0.8f, 0.85f, 0.9f};
+    float onScreenTrapsDelayBeforeSpawning = 12;
+    float offScreenTrapsDelayBeforeSpawning = 14;
+    float staticScreenTrapsDelayBeforeSpawning = 4;
+    float itemDelayBeforeSpawning = 8;
+    float starsDelayBeforeSpawning = 3;
+    int minStarAmountPerSpawn = 3;
+    int maxStarAmountPerSpawn = 6;
+    float X_SpawningCenter = -3;
+    PointTuning minSpawningPos{-3, -4};
+    PointTuning maxSpawningPos{4, 5};
+    /// Offsets of the static slots from their common parent (one screen width ahead of the
+    /// camera, on the bottom edge).
+    std::vector<PointTuning> staticSlots{{0, 0}, {5, 0}, {10, 0}, {15, 0}};
+    /// The off-screen meteor slots, relative to the camera.
+    std::vector<PointTuning> offScreenSlots{{13, 3}, {13, 0}, {13, -3}, {6, 7.5f}, {10, 7.5f}, {14, 7.5f}};
+    /// The spiral meteor's own position: x relative to the camera, y absolute.
+    PointTuning spiralMeteorPosition{13, 0};
+    /// Physics layers the free-spot searches test.
+    std::vector<int> searchLayers{7, 8};
+};
+
+/// Health, speeds and push-backs of one trap kind.
+struct TrapKindTuning {
+    float health = 1;
+    float moveSpeed = 0;
+    float backPushSpeed = 3;
+};
+
+/// assets/tuning/traps.jsonc.
+struct TrapsTuning {
+    TrapKindTuning ufo{3, 2, 4};
+    TrapKindTuning rotatingCannon{3, 0, 4};
+    TrapKindTuning meteorShower{1, 6, 4};
+    TrapKindTuning meteorFragment{1, 4, 3};
+    TrapKindTuning explosiveMeteor{3, 3, 4};
+    TrapKindTuning spiralMeteor{2, 3, 4};
+    TrapKindTuning blackHole{1, 0, 0};
+    TrapKindTuning gravityField{1, 0, 0};
+    TrapKindTuning staticObstacle{1, 0, 3};
+    /// The random scale of rotating obstacles.
+    float rotatingMinScale = 0.8f;
+    float rotatingMaxScale = 1.3f;
+};
+
+PLATFORM_JSON_FIELDS(PointTuning, x, y)
+PLATFORM_JSON_FIELDS(SpawningTuning, trapCounter, itemCounter, spawningDelays, spawningProbability,
+                     onScreenTrapsDelayBeforeSpawning, offScreenTrapsDelayBeforeSpawning,
+                     staticScreenTrapsDelayBeforeSpawning, itemDelayBeforeSpawning, starsDelayBeforeSpawning,
+                     minStarAmountPerSpawn, maxStarAmountPerSpawn, X_SpawningCenter, minSpawningPos, maxSpawningPos,
+                     staticSlots, offScreenSlots, spiralMeteorPosition, searchLayers)
+PLATFORM_JSON_FIELDS(TrapKindTuning, health, moveSpeed, backPushSpeed)
+PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor, spiralMeteor,
+                     blackHole, gravityField, staticObstacle, rotatingMinScale, rotatingMaxScale)
+
+/// The problems of a spawning record that would stall the spawner: each group needs a kind that
+/// can be drawn (a threshold below 1; on screen besides the gravity field, which is drawn once
+/// until left; among items besides the magnet and the star bundle, which turn into uncounted
+/// shields outside the star hunt), four off-screen slots for showers, two for explosive
+/// meteors, and a static slot. Each problem names its value.
+std::vector<std::string> CheckSpawningTuning(const SpawningTuning& tuning);
 
 /// Reads assets/tuning/<name>.jsonc into `record`, logging every problem by file and value;
 /// a bad value keeps its default.

@@ -41,6 +41,36 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+bool HasSystemAbove(const Transform& frame) {
+    for (const Transform* above = frame.parent(); above != nullptr; above = above->parent()) {
+        if (above->gameObject().GetComponent<ParticleSystem>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Walks the tree itself rather than collecting the systems: the check runs each frame while a
+// root waits for its children, and the simulation step allocates nothing.
+bool AnySystemAliveBelow(const Transform& frame) {
+    for (int i = 0; i < frame.childCount(); ++i) {
+        const GameObject& child = frame.GetChild(i)->gameObject();
+        if (!child.activeInHierarchy()) {
+            continue;
+        }
+        for (int c = 0; c < child.componentCount(); ++c) {
+            const auto* system = dynamic_cast<const ParticleSystem*>(&child.GetComponentAt(c));
+            if (system != nullptr && system->isActiveAndEnabled() && system->IsAlive()) {
+                return true;
+            }
+        }
+        if (AnySystemAliveBelow(child.transform())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Color ParticleSystem::Gradient::Evaluate(float t) const {
@@ -189,6 +219,7 @@ void ParticleSystem::PlaySelf() {
     Reserve();
     state = State::Playing;
     emitting = true;
+    stopActionPending = true;
     playTime = 0;
     emissionCarry = 0;
 }
@@ -202,6 +233,9 @@ void ParticleSystem::Simulate() {
     const float dt =
         std::min(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime(), Time::kMaximumDeltaTime);
     Advance(dt);
+    if (stopActionPending && !IsAlive()) {
+        RunStopAction();
+    }
 }
 
 void ParticleSystem::Advance(float dt) {
@@ -252,6 +286,19 @@ void ParticleSystem::Advance(float dt) {
     if (state == State::Playing && !emitting && liveCount == 0) {
         state = State::Stopped;
     }
+}
+
+void ParticleSystem::RunStopAction() {
+    if (stopAction == StopAction::Disable && !HasSystemAbove(transform())) {
+        if (AnySystemAliveBelow(transform())) {
+            return; // a child is still showing; asked again next frame
+        }
+        stopActionPending = false;
+        // Safe inside this system's own frame callback: removing it there only marks it.
+        gameObject().SetActive(false);
+        return;
+    }
+    stopActionPending = false;
 }
 
 void ParticleSystem::EmitOverCycle(float from, float to, Vector2 emitterFrom, Vector2 emitterTo) {

@@ -86,6 +86,16 @@ public:
         StopEmitting,
         StopEmittingAndClear,
     };
+    /// What a system does once it has played and is over: not looping, its emission done and its
+    /// last particle dead.
+    enum class StopAction : std::uint8_t {
+        None,
+        /// Switches its own object off, as a pooled effect that hides until it is handed out again
+        /// (switched back on, a `playOnAwake` system replays from the start). Only a root system,
+        /// one with no system on a parent object, does it, and only once the systems of its
+        /// active children are over too; a child system just ends.
+        Disable,
+    };
 
     static constexpr int kSimulationOrder = 100;
 
@@ -150,6 +160,8 @@ public:
     MinMax rotationOverLifetime{0};
     int maxParticles = 1000;
     bool useUnscaledTime = false;
+    /// Runs in the simulation step at the end of each play.
+    StopAction stopAction = StopAction::None;
 
 private:
     struct Particle {
@@ -170,6 +182,7 @@ private:
     void ClearSelf();
     void Simulate();
     void Advance(float dt);
+    void RunStopAction();
     void EmitOverCycle(float from, float to, Vector2 emitterFrom, Vector2 emitterTo);
     void Spawn(int count, Vector2 emitterFrom, Vector2 emitterTo);
     void Reserve();
@@ -181,6 +194,8 @@ private:
     State state = State::Stopped;
     bool emitting = false;
     bool autoPlayPending = false;
+    /// Played since the stop action last ran: the next end of a play runs it.
+    bool stopActionPending = false;
     float playTime = 0;
     float emissionCarry = 0;
     Vector2 lastEmitterPosition;

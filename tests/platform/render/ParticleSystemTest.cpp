@@ -288,3 +288,67 @@ TEST(ParticleSystem, PlayAndStopReachChildSystems) {
     parent.Play(false);
     EXPECT_FALSE(child.isPlaying());
 }
+
+TEST(ParticleSystem, StopActionDisableHidesTheObjectOnceOverAndReplaysWhenSwitchedOnAgain) {
+    struct Case {
+        const char* name;
+        ParticleSystem::StopAction action;
+        bool looping;
+        bool hides;
+    };
+    for (const Case& c : {Case{"disable", ParticleSystem::StopAction::Disable, false, true},
+                          Case{"none", ParticleSystem::StopAction::None, false, false},
+                          Case{"looping", ParticleSystem::StopAction::Disable, true, false}}) {
+        SCOPED_TRACE(c.name);
+        EffectsWorld world;
+        GameObject& effect = world.Create("burst");
+        effect.SetActive(false);
+        auto& system = effect.AddComponent<ParticleSystem>(world.spark);
+        system.rateOverTime = 0;
+        system.startSpeed = 0;
+        system.looping = c.looping;
+        system.duration = 0.2f;
+        system.startLifetime = 0.5f;
+        system.bursts = {{0, 8}};
+        system.stopAction = c.action;
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            effect.SetActive(true);
+            world.Frames(1);
+            EXPECT_EQ(system.particleCount(), 8) << "each switch-on plays from the start";
+            world.Seconds(0.4);
+            EXPECT_TRUE(effect.activeSelf()) << "particles are still alive";
+            world.Seconds(0.2);
+            EXPECT_EQ(effect.activeSelf(), !c.hides);
+            world.Seconds(1);
+            EXPECT_EQ(effect.activeSelf(), !c.hides);
+            effect.SetActive(false);
+        }
+    }
+}
+
+TEST(ParticleSystem, StopActionWaitsForChildSystemsAndOnlyTheRootHides) {
+    EffectsWorld world;
+    GameObject& root = world.Create("burst");
+    auto& flash = root.AddComponent<ParticleSystem>(world.spark);
+    GameObject& debris = world.Create("debris", &root);
+    auto& pieces = debris.AddComponent<ParticleSystem>(world.spark);
+    for (ParticleSystem* system : {&flash, &pieces}) {
+        system->rateOverTime = 0;
+        system->looping = false;
+        system->duration = 0.1f;
+        system->bursts = {{0, 4}};
+        system->stopAction = ParticleSystem::StopAction::Disable;
+    }
+    flash.startLifetime = 0.2f;
+    pieces.startLifetime = 0.6f;
+
+    world.Seconds(0.4);
+    EXPECT_FALSE(flash.IsAlive());
+    EXPECT_TRUE(root.activeSelf()) << "the debris is still flying";
+    EXPECT_TRUE(debris.activeSelf());
+    world.Seconds(0.3);
+    EXPECT_FALSE(root.activeSelf());
+    EXPECT_TRUE(debris.activeSelf()) << "a child system leaves its object to the root";
+}

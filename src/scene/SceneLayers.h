@@ -1,0 +1,19 @@
+#pragma once
+
+#include "player/Player.h"
+
+namespace QuorvexAstronaut::Scene {
+
+/// Physics layers of the scene's objects. Traps share the layer the blinking player passes
+/// through, so a fresh continue is never knocked out by what it flies into.
+inline constexpr int kTrapLayer = NS_Player::Player::kPassThroughLayer;
+inline constexpr int kPickupLayer = 8;
+inline constexpr int kPlayerBulletLayer = 9;
+/// Player bullets do not damage what sits on this layer.
+inline constexpr int kEnemyBulletLayer = 10;
+
+/// Sorting orders of the field, back to front.
+inline constexpr int kTrapOrder = 10;
+inline constexpr int kPickupOrder = 12;
+
+} // namespace QuorvexAstronaut::Scene
