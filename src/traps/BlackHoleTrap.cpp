@@ -16,7 +16,7 @@ void BlackHoleTrap::OnCollisionEnter2D(const Platform::Collision2D& collision) {
     }
 }
 
-void BlackHoleTrap::OnObjectReuse() { StartRoutine(Move()); }
+void BlackHoleTrap::OnObjectReuse() { RestartMove(); }
 
 void BlackHoleTrap::MoveStep() { HideWhenLeftBehind(gameObject()); }
 

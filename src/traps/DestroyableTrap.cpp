@@ -29,10 +29,15 @@ void DestroyableTrap::OnCollisionEnter2D(const Platform::Collision2D& collision)
 void DestroyableTrap::OnObjectReuse() {
     health = healthBKP;
     StopFlashing();
-    StartRoutine(Move());
+    RestartMove();
 }
 
 void DestroyableTrap::TakeDamage(int damage) {
+    // Two shots can land in one physics step: once dead, later hits change nothing, so a trap is
+    // never counted as destroyed twice.
+    if (health <= 0) {
+        return;
+    }
     const Rules& rules = DestroyRules();
     if (rules.ignoresDamageOffScreen && !CanTakeDamage()) {
         return;

@@ -19,7 +19,7 @@ void GravityTrap::OnTriggerExit2D(Platform::Collider2D& other) {
     }
 }
 
-void GravityTrap::OnObjectReuse() { StartRoutine(Move()); }
+void GravityTrap::OnObjectReuse() { RestartMove(); }
 
 void GravityTrap::MoveStep() { HideWhenLeftBehind(gameObject()); }
 

@@ -48,7 +48,7 @@ void StaticTrap::OnObjectReuse() {
         rb2D->SetVelocity({0, 0});
         rb2D->SetAngularVelocity(0);
     }
-    StartRoutine(Move());
+    RestartMove();
 }
 
 void StaticTrap::MoveStep() {

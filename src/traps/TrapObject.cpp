@@ -106,6 +106,13 @@ Platform::Routine TrapObject::Move() {
     }
 }
 
+void TrapObject::RestartMove() {
+    if (IsRoutineRunning(moveRoutine)) {
+        StopRoutine(moveRoutine);
+    }
+    moveRoutine = StartRoutine(Move());
+}
+
 void TrapObject::PlaySound(SoundField clip, bool editPitch) {
     if (FXAudioController* audio = FXAudioController::controller) {
         audio->ReuseAudioClip(audio->fxPool.*clip, editPitch);

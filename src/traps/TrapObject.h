@@ -103,6 +103,8 @@ protected:
     void HideWhenLeftBehind(Platform::GameObject& target);
     /// The kind's per-frame routine: `MoveStep` each frame while the trap's object is active.
     Platform::Routine Move();
+    /// Starts `Move`, ending one still running from an earlier use of the copy.
+    void RestartMove();
     /// One frame of the kind's movement and bounds test.
     virtual void MoveStep() {}
     using SoundField = const Platform::ObjectTemplate* NS_Core::NS_Singleton::FXAudioController::FxPool::*;
@@ -113,6 +115,8 @@ protected:
 
 private:
     Platform::Routine FlashRoutine(int numTimes, float delay);
+
+    Platform::RoutineHandle moveRoutine;
 };
 
 } // namespace QuorvexAstronaut::NS_Traps
