@@ -1,38 +1,103 @@
 #include "AllocationCounter.h"
 
 #include "app/Autopilot.h"
+#include "platform/math/Random.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/time/Time.h"
 #include "scene/GameScene.h"
+#include "scene/SceneLayers.h"
 
 #include <benchmark/benchmark.h>
 
-// Headless frames of the run scene flown by the autopilot, in steady flight. Argument: the
-// physics step in milliseconds x 10 (200: the normal 0.02 s; 20: the 0.002 s of every run after
-// the first knock-out). Time per frame, frames per second and heap allocations per frame.
-static void BM_RunFlownByTheAutopilot(benchmark::State& state) {
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+/// The headless game: the game scene drawn into the recording backend, as `--headless` runs it,
+/// with the autopilot flying.
+struct HeadlessGame {
     Platform::Engine engine;
-    // Drawn into the recording backend, as the headless game is.
-    Platform::RenderWorld::Of(engine).SetBackend(std::make_unique<Platform::NullRenderBackend>());
-    engine.RegisterScene(1, "Game", [] { return QuorvexAstronaut::Scene::GameSceneSteps(); });
-    engine.LoadScene(1);
-    auto& pilot = engine.activeScene()->CreateObject("Autopilot").AddComponent<App::Autopilot>();
-    pilot.runs = 1000000;
-    pilot.giveUpAfter = 1e9f; // it never lets go: steady flight
+    App::Autopilot* pilot = nullptr;
+
+    explicit HeadlessGame(std::uint32_t seed) {
+        Platform::Random::InitState(seed);
+        auto& render = Platform::RenderWorld::Of(engine);
+        render.SetBackend(std::make_unique<Platform::NullRenderBackend>());
+        render.sprites().Open(Platform::AssetFolder::File("sprites"));
+        render.sprites().LoadAll();
+        engine.RegisterScene(1, "Game", [] { return QuorvexAstronaut::Scene::GameSceneSteps(); });
+        engine.LoadScene(1);
+        pilot = &engine.activeScene()->CreateObject("Autopilot").AddComponent<App::Autopilot>();
+        pilot->hazardMask = (1 << QuorvexAstronaut::Scene::kTrapLayer) |
+                            (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
+    }
+};
+
+} // namespace
+
+// Headless frames of a run flown by the autopilot, with the spawner filling the field. Argument:
+// the physics step in milliseconds x 10 (200: the normal 0.02 s; 20: the 0.002 s of every run
+// after the first knock-out). The warm-up lets every spawn group release its first batches, so
+// the pools have handed out copies before the measured frames. Time per frame, frames per second
+// and heap allocations per frame.
+static void BM_RunFlownByTheAutopilot(benchmark::State& state) {
+    HeadlessGame game(7);
+    game.pilot->runs = 1000000;
+    game.pilot->giveUpAfter = 1e9f; // it never lets go: steady flight
     Platform::Time::SetFixedDeltaTime(static_cast<float>(state.range(0)) / 10000.0f);
-    // Out of the home screen, launched, and flying for a while.
-    for (int i = 0; i < 600; ++i) {
-        engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 60 * 40; ++i) {
+        game.engine.RunFrame(kFrame);
     }
     const std::uint64_t allocationsBefore = HeapAllocations();
     for (auto _ : state) {
-        engine.RunFrame(1.0 / 60.0);
+        game.engine.RunFrame(kFrame);
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(HeapAllocations() - allocationsBefore),
                                                         benchmark::Counter::kAvgIterations);
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Platform::Time::SetFixedDeltaTime(0.02f);
 }
 BENCHMARK(BM_RunFlownByTheAutopilot)->Arg(200)->Arg(20);
+
+// How far the autopilot gets: one run each for seeds 1 to 50, each in a fresh game, reported as
+// the distribution of distances in meters (the autopilot gives up after five minutes).
+static void BM_AutopilotRunDistances(benchmark::State& state) {
+    constexpr int kRuns = 50;
+    std::vector<float> meters;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        meters.clear();
+        for (int seed = 1; seed <= kRuns; ++seed) {
+            HeadlessGame game(static_cast<std::uint32_t>(seed));
+            game.pilot->runs = 1;
+            while (game.pilot->records().empty() && frames < std::int64_t{kRuns} * 60 * 400) {
+                game.engine.RunFrame(kFrame);
+                ++frames;
+            }
+            if (!game.pilot->records().empty()) {
+                meters.push_back(game.pilot->records().front().meters);
+            }
+        }
+    }
+    std::sort(meters.begin(), meters.end());
+    auto at = [&](double q) {
+        return meters.empty() ? 0.0 : static_cast<double>(meters[static_cast<std::size_t>(q * (meters.size() - 1))]);
+    };
+    state.counters["runs"] = static_cast<double>(meters.size());
+    state.counters["min_m"] = at(0);
+    state.counters["p25_m"] = at(0.25);
+    state.counters["median_m"] = at(0.5);
+    state.counters["p75_m"] = at(0.75);
+    state.counters["max_m"] = at(1);
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_AutopilotRunDistances)->Iterations(1)->Unit(benchmark::kSecond);

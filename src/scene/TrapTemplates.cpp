@@ -174,11 +174,11 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
 
     const Sprite& base = sprites.Get("cannon_base");
     const Sprite& barrel = sprites.Get("cannon_barrel");
-    traps.rotatingCannonTrap = ObjectTemplate("rotatingCannonTrap", [&base, &barrel, tuning](GameObject& root) {
+    traps.rotatingCannonTrap = ObjectTemplate("rotatingCanonTrap", [&base, &barrel, tuning](GameObject& root) {
         Platform::CircleCollider2D* mount = nullptr;
         MovingTrap<NS_Traps::RotatingCanonTrap>(root, base, NS_Traps::canon, tuning.rotatingCannon, mount);
         mount->SetRadius(0.62f);
-        GameObject& head = Child(root, "rotatingCannonTrap barrel");
+        GameObject& head = Child(root, "rotatingCanonTrap barrel");
         AddSprite(head, barrel, kTrapOrder + 1);
     });
 

@@ -1,6 +1,15 @@
+#include "core/FX_Assets.h"
 #include "core/GameController.h"
+#include "core/ItemAssets.h"
+#include "core/PlayerAssets.h"
+#include "core/PoolManager.h"
+#include "core/TemplateNames.h"
+#include "core/TrapAssets.h"
 #include "core/UIEvents.h"
+#include "platform/scene/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFolder.h"
@@ -8,6 +17,10 @@
 #include "scene/SceneTuning.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace QuorvexAstronaut;
 using NS_Core::NS_Singleton::GameController;
@@ -20,6 +33,11 @@ TEST(SceneTuning, EveryShippedTuningFileIsClean) {
     EXPECT_EQ(Platform::LoadTuning(folder / "run.jsonc", run), std::vector<std::string>{});
     EXPECT_EQ(Platform::LoadTuning(folder / "camera.jsonc", camera), std::vector<std::string>{});
     EXPECT_EQ(Platform::LoadTuning(folder / "world.jsonc", world), std::vector<std::string>{});
+    Scene::SpawningTuning spawning;
+    Scene::TrapsTuning traps;
+    EXPECT_EQ(Platform::LoadTuning(folder / "spawning.jsonc", spawning), std::vector<std::string>{});
+    EXPECT_EQ(Platform::LoadTuning(folder / "traps.jsonc", traps), std::vector<std::string>{});
+    EXPECT_EQ(Scene::CheckSpawningTuning(spawning), std::vector<std::string>{});
     EXPECT_EQ(world.layers.size(), 3u) << "stars, nebulae, distant planets";
     EXPECT_GT(camera.cameraSpeed, 0);
     EXPECT_GT(run.metersCountFactor, 0);
@@ -46,4 +64,142 @@ TEST(GameScene, BuildsARunThatScrollsOnceStarted) {
     EXPECT_GT(target->transform().position().x, 5) << "the target runs at the camera speed";
     EXPECT_GT(Platform::Camera::main()->transform().position().x, 0) << "and the camera follows it";
     NS_Events::UIEvents::RaiseOnClickQuitGame();
+}
+
+TEST(SceneTuning, SpawningValuesThatWouldStallTheSpawnerAreNamed) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Scene::SpawningTuning&);
+        const char* named;
+    };
+    const Case cases[] = {
+        {"no on-screen kind but the gravity field",
+         [](Scene::SpawningTuning& t) {
+             t.spawningProbability.UFO_TRAP = t.spawningProbability.rotatingCanon = t.spawningProbability.blackHole = 1;
+             t.spawningProbability.gravityTrap = 0;
+         },
+         "spawningProbability.UFO_TRAP"},
+        {"no off-screen kind",
+         [](Scene::SpawningTuning& t) {
+             t.spawningProbability.meteorShower = t.spawningProbability.spiralMeteor = 1;
+             t.spawningProbability.explosiveMeteor = 1;
+         },
+         "spawningProbability.explosiveMeteor"},
+        {"only magnets and star bundles among the items",
+         [](Scene::SpawningTuning& t) {
+             auto& p = t.spawningProbability;
+             p.laserItem = p.shieldItem = p.rocketItem = p.fireBarrage = p.matrixItem = 1;
+             p.magnetItem = p.starItem = 0;
+         },
+         "spawningProbability.matrixItem"},
+        {"three meteor slots", [](Scene::SpawningTuning& t) { t.offScreenSlots.resize(3); }, "offScreenSlots"},
+        {"no static slot", [](Scene::SpawningTuning& t) { t.staticSlots.clear(); }, "staticSlots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene::SpawningTuning tuning;
+        c.spoil(tuning);
+        const std::vector<std::string> problems = Scene::CheckSpawningTuning(tuning);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.named), std::string::npos) << problems[0];
+    }
+}
+
+namespace {
+
+/// The game scene, loaded and past its first frame (the registries make their pools then).
+struct LoadedGame {
+    Platform::Engine engine;
+    LoadedGame() {
+        Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(engine).sprites();
+        sprites.Open(Platform::AssetFolder::File("sprites"));
+        sprites.LoadAll();
+        engine.RegisterScene(1, "Game", [] { return Scene::GameSceneSteps(); });
+        engine.LoadScene(1);
+        engine.RunFrame(1.0 / 60.0);
+    }
+    ~LoadedGame() { NS_Events::UIEvents::RaiseOnClickQuitGame(); }
+};
+
+std::size_t PoolSize(const Platform::ObjectTemplate& t) {
+    const auto& pools = NS_Core::NS_Singleton::PoolManager::controller->poolDictionary;
+    const auto found = pools.find(t.id());
+    return found == pools.end() ? 0 : found->second.copies.size();
+}
+
+/// Copies of every pool that are switched on.
+int CopiesOn() {
+    int on = 0;
+    for (const auto& [id, pool] : NS_Core::NS_Singleton::PoolManager::controller->poolDictionary) {
+        for (const auto& copy : pool.copies) {
+            on += copy.gob->activeSelf() ? 1 : 0;
+        }
+    }
+    return on;
+}
+
+} // namespace
+
+TEST(GameScene, EveryPoolHasItsSizeAndEveryTrapNameItsWord) {
+    LoadedGame game;
+    ASSERT_NE(NS_Core::NS_Singleton::PoolManager::controller, nullptr);
+    const auto& traps = *NS_Core::TrapAssets::Controller();
+    const auto& items = *NS_Core::ItemAssets::controller;
+    const auto& fx = *NS_Core::FX_Assets::Controller();
+    const auto& player = *NS_Core::PlayerAssets::controller;
+    const std::vector<std::pair<const Platform::ObjectTemplate*, std::size_t>> expected = {
+        {&player.bulletPrefab, 100},      {&items.fireBarrageItem, 3},   {&items.laserItem, 3},
+        {&items.shieldItem, 3},           {&items.matrixItem, 3},        {&items.bigStarItem, 3},
+        {&items.magnetItem, 3},           {&items.rocketItem, 3},        {&items.starPickUp, 30},
+        {&traps.enemyBullet, 30},         {&traps.ufoTrap, 10},          {&traps.gravityTrap, 10},
+        {&traps.spiralMeteor, 10},        {&traps.explosiveMeteor, 10},  {&traps.blackHole, 5},
+        {&traps.rotatingCannonTrap, 10},  {&traps.meteorShower, 10},     {&fx.starItemBurst, 3},
+        {&fx.rocketItemBurst, 3},         {&fx.playerBulletBurstFX, 30}, {&fx.EnemyBulletBurstFX, 5},
+        {&fx.dustFX, 5},                  {&fx.rocketExplosionFX, 3},    {&fx.defaultPickUpBurstFX, 15},
+        {&fx.dailyRewardBurstFX, 1},      {&fx.savedImageFx, 8},
+    };
+    for (const auto& [t, size] : expected) {
+        SCOPED_TRACE(t->name());
+        EXPECT_EQ(PoolSize(*t), size);
+    }
+    ASSERT_FALSE(traps.meteorFragments.empty());
+    for (const auto& t : traps.meteorFragments) {
+        EXPECT_EQ(PoolSize(t), 30u) << t.name();
+    }
+    ASSERT_FALSE(traps.staticTraps.empty());
+    ASSERT_FALSE(traps.staticTrapsInAir.empty());
+    for (const auto* list : {&traps.staticTraps, &traps.staticTrapsInAir}) {
+        for (const auto& t : *list) {
+            EXPECT_EQ(PoolSize(t), 10u) << t.name();
+            EXPECT_TRUE(NS_Core::NameHas(t.name(), "static")) << t.name();
+        }
+    }
+    const std::vector<std::pair<const Platform::ObjectTemplate*, const char*>> words = {
+        {&traps.ufoTrap, "ufo"},          {&traps.gravityTrap, "gravity"},
+        {&traps.spiralMeteor, "spiral"},  {&traps.explosiveMeteor, "explosive"},
+        {&traps.blackHole, "blackhole"},  {&traps.rotatingCannonTrap, "canon"},
+        {&traps.meteorShower, "shower"},  {&traps.meteorFragments[0], "meteor"},
+    };
+    for (const auto& [t, word] : words) {
+        EXPECT_TRUE(NS_Core::NameHas(t->name(), word)) << t->name() << " lacks " << word;
+    }
+    EXPECT_EQ(CopiesOn(), 0) << "nothing is in play before a run";
+}
+
+TEST(GameScene, ARunFillsTheFieldAheadAndAQuitClearsIt) {
+    LoadedGame game;
+    NS_Events::UIEvents::RaiseOnClickStartButton();
+    GameController::controller->hasStarted = true;
+    // Without a pilot the astronaut would soon fall out; the field fills all the same.
+    game.engine.activeScene()->Find("Player")->SetActive(false);
+    for (int i = 0; i < 60 * 40; ++i) {
+        game.engine.RunFrame(1.0 / 60.0);
+    }
+    EXPECT_GT(CopiesOn(), 2) << "batches keep coming";
+    NS_Events::UIEvents::RaiseOnClickQuitGame();
+    EXPECT_EQ(CopiesOn(), 0);
+    for (int i = 0; i < 60 * 20; ++i) {
+        game.engine.RunFrame(1.0 / 60.0);
+    }
+    EXPECT_EQ(CopiesOn(), 0) << "the spawner's routines ended with the run";
 }
