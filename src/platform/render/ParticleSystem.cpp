@@ -196,20 +196,33 @@ void ParticleSystem::Draw(DrawContext& context) {
     }
 }
 
+namespace {
+
+/// Every particle system of the tree under `t` (switched off ones included), depth first, without
+/// collecting them: movement plays and stops its effects every physics step.
+template <class Action> void ForEachSystemIn(Transform& t, Action& action) {
+    GameObject& object = t.gameObject();
+    for (int i = 0; i < object.componentCount(); ++i) {
+        if (auto* system = dynamic_cast<ParticleSystem*>(&object.GetComponentAt(i));
+            system != nullptr && !system->isDestroyPending()) {
+            action(*system);
+        }
+    }
+    for (int i = 0; i < t.childCount(); ++i) {
+        ForEachSystemIn(*t.GetChild(i), action);
+    }
+}
+
+} // namespace
+
 template <class Action> void ParticleSystem::ForSelfAndChildren(bool withChildren, Action action) {
-    if (!withChildren) {
+    if (!withChildren || isDestroyPending()) {
         action(*this);
-        return;
+        if (!withChildren) {
+            return;
+        }
     }
-    // Play and stop are rare calls; collecting the children here is not a per-frame cost.
-    std::vector<ParticleSystem*> systems;
-    gameObject().GetComponentsInChildren<ParticleSystem>(systems, true);
-    if (std::find(systems.begin(), systems.end(), this) == systems.end()) {
-        systems.insert(systems.begin(), this);
-    }
-    for (ParticleSystem* system : systems) {
-        action(*system);
-    }
+    ForEachSystemIn(transform(), action);
 }
 
 void ParticleSystem::PlaySelf() {
