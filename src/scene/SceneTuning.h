@@ -102,14 +102,14 @@ struct PointTuning {
 /// assets/tuning/spawning.jsonc: the spawn tables' starting records and the spawner's anchors.
 /// The code defaults are the shipped values, so a broken file still gives a fair run.
 struct SpawningTuning {
-    NS_Core::TrapCounter trapCounter{1, 1, 0, 1, 1, 2};
+    NS_Core::TrapCounter trapCounter{1, 1, 0, 1, 2, 3};
     NS_Core::ItemCounter itemCounter{1, 1};
-    NS_Core::SpawningDelays spawningDelays{4.5f, 6, 6, 8, 7, 9, 9, 12, 1.5f, 2, 1.5f, 2.5f, 1, 1.5f, 1.5f, 2, 0.2f, 0.4f};
+    NS_Core::SpawningDelays spawningDelays{3.5f, 5, 5, 7, 5, 7, 9, 12, 1.5f, 2, 1.5f, 2.5f, 0.8f, 1.2f, 1.5f, 2, 0.2f, 0.4f};
     NS_Core::SpawningProbability spawningProbability{0.6f, 0.85f, 0.65f, 0.5f, 0.8f, 0.7f, 0.6f,
                                                      0.85f, 0.85f, 0.8f, 0.85f, 0.8f, 0.85f, 0.9f};
     float onScreenTrapsDelayBeforeSpawning = 12;
     float offScreenTrapsDelayBeforeSpawning = 14;
-    float staticScreenTrapsDelayBeforeSpawning = 4;
+    float staticScreenTrapsDelayBeforeSpawning = 5;
     float itemDelayBeforeSpawning = 8;
     float starsDelayBeforeSpawning = 3;
     int minStarAmountPerSpawn = 3;
