@@ -1,7 +1,7 @@
 #include "scene/EffectTemplates.h"
 
 #include "core/FX_Assets.h"
-#include "core/PoolObject.h"
+#include "core/PooledEffect.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteLibrary.h"
@@ -311,7 +311,7 @@ Platform::ObjectTemplate Effect(std::string name, std::function<void(GameObject&
                                 const Art& art) {
     return Platform::ObjectTemplate(std::move(name), [parts = std::move(parts), art](GameObject& root) {
         parts(root, art);
-        root.AddComponent<NS_Core::PoolObject>();
+        root.AddComponent<NS_Core::PooledEffect>();
         if (auto* system = root.GetComponent<ParticleSystem>()) {
             system->stopAction = ParticleSystem::StopAction::Disable;
         }
