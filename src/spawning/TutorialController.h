@@ -14,6 +14,11 @@ class TutorialController : public Singleton<TutorialController> {
 public:
     /// Shows the overlay of `itemType` with `text`.
     virtual void ShowTutorialOverlay(NS_Items::ItemType /*itemType*/, const std::string& /*text*/) {}
+    /// Closes a pickup's overlay (the player used a power-up, or its close button).
+    virtual void CloseItemTutorialOverlay() {}
+
+    /// An overlay is on screen.
+    bool isTutorialCurrentlyOn = false;
 
     std::string gemTutorialText;
     TutorialChecksInfo tutorialChecksInfo;

@@ -4,10 +4,12 @@
 #include "meta/AchievementController.h"
 #include "meta/AchievementNames.h"
 #include "platform/math/Random.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "player/Bullet.h"
 #include "player/Player.h"
 
 namespace QuorvexAstronaut::NS_Traps {
@@ -57,6 +59,12 @@ void StaticTrap::MoveStep() {
 }
 
 void StaticTrap::OnPlayerContact(Platform::Collider2D& other) {
+    // A player's bullet is spent on the rock, which takes no damage.
+    if (auto* bullet = other.gameObject().GetComponent<NS_PlayerAssets::Bullet>();
+        bullet != nullptr && bullet->bulletType == NS_PlayerAssets::playerBullet) {
+        bullet->Die(false);
+        return;
+    }
     NS_Player::Player* player = NS_Player::Player::Of(other);
     CheckPlayerCollision(player, {}, [player] {
         PlaySound(&NS_Core::NS_Singleton::FXAudioController::FxPool::deathByMeteor);

@@ -1,0 +1,94 @@
+#include "core/TimeController.h"
+
+#include "core/GameController.h"
+#include "core/GameEvents.h"
+#include "core/UIEvents.h"
+#include "platform/math/Mathf.h"
+#include "platform/time/Time.h"
+
+#include <algorithm>
+
+namespace QuorvexAstronaut::NS_Core::NS_Singleton {
+
+using NS_Events::GameEvents;
+using NS_Events::UIEvents;
+
+namespace {
+
+/// Frames of a blend end this close to its duration; the final value is then set exactly.
+constexpr float kEndMargin = 0.05f;
+
+} // namespace
+
+void TimeController::OnEnable() {
+    UIEvents::OnClickPause.Add<&TimeController::OnPause>(this);
+    UIEvents::OnClickQuitGame.Add<&TimeController::OnQuit>(this);
+}
+
+void TimeController::OnDisable() {
+    UIEvents::OnClickPause.Remove<&TimeController::OnPause>(this);
+    UIEvents::OnClickQuitGame.Remove<&TimeController::OnQuit>(this);
+}
+
+Platform::Routine TimeController::SlowTime(float from, float to, float duration, std::function<void(float)> setValue,
+                                           const Platform::AnimationCurve* animCurve,
+                                           std::function<void()> onComplete) {
+    const GameController* game = GameController::controller;
+    if (game != nullptr && game->isGamePaused) {
+        co_return;
+    }
+    from = std::max(from, 0.0f);
+    to = std::max(to, 0.0f);
+    if (duration <= 0 || (from <= 0 && to <= 0)) {
+        co_return;
+    }
+    float elapsed = 0;
+    setValue(from);
+    while (elapsed < duration - kEndMargin) {
+        elapsed += std::min(Platform::Time::deltaTime(), duration - elapsed);
+        CalculateTime(from, to, elapsed / duration, setValue, animCurve);
+        co_await Platform::NextFrame{};
+    }
+    game = GameController::controller;
+    if (game != nullptr && game->isGameOver) {
+        Platform::Time::SetTimeScale(0);
+        enemyTimeScale = 1;
+    } else {
+        setValue(SetFinalTime(to, animCurve));
+        GameEvents::RaiseOnEnablePauseButton();
+    }
+    if (onComplete) {
+        onComplete();
+    }
+}
+
+void TimeController::CalculateTime(float from, float to, float factor, const std::function<void(float)>& setValue,
+                                   const Platform::AnimationCurve* animCurve) {
+    if (animCurve != nullptr && !animCurve->keys().empty()) {
+        factor = animCurve->Evaluate(factor);
+    }
+    setValue(Platform::Mathf::Lerp(from, to, factor));
+}
+
+float TimeController::SetFinalTime(float to, const Platform::AnimationCurve* animCurve) {
+    return animCurve != nullptr && !animCurve->keys().empty() ? animCurve->Evaluate(to) : to;
+}
+
+void TimeController::SlowDownTimeForEnemies(float duration, bool useEnemySlowTimeAnimationCurve) {
+    StartRoutine(SlowTime(0.16f, 1, duration, [](float value) { enemyTimeScale = value; },
+                          useEnemySlowTimeAnimationCurve ? &slowEnemyCurve : nullptr, {}));
+}
+
+void TimeController::SlowWholeGameBriefly() {
+    StartRoutine(SlowTime(0.2f, 1, 1, [](float value) { Platform::Time::SetTimeScale(value); }, nullptr, {}));
+}
+
+void TimeController::OnPause() { Platform::Time::SetTimeScale(0); }
+
+void TimeController::OnQuit() {
+    StopAllRoutines();
+    Platform::Time::SetTimeScale(1);
+    enemyTimeScale = 1;
+}
+
+} // namespace QuorvexAstronaut::NS_Core::NS_Singleton

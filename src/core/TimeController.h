@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "platform/math/AnimationCurve.h"
+#include "platform/routine/Routine.h"
+
+#include <functional>
+
+namespace QuorvexAstronaut::NS_Core::NS_Singleton {
+
+/// The owner of the game's time scales: the global one (0 while paused), the trap speed factor
+/// `enemyTimeScale` that the slow-motion power-up lowers for a while, and the countdown factor
+/// `continueAdTimeScale`. All durations are seconds of game time.
+class TimeController : public Singleton<TimeController> {
+public:
+    /// The speed factor of every trap and enemy bullet: 1 at normal speed.
+    static inline float enemyTimeScale = 1;
+    /// The factor on the remaining time of the continue screen's countdowns.
+    static inline float continueAdTimeScale = 1;
+
+    static float EnemyTimeScale() { return enemyTimeScale; }
+    static void SetEnemyTimeScale(float value) { enemyTimeScale = value; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Blends a value from `from` to `to` over `duration`, through `animCurve` when it has keys,
+    /// handing each new value to `setValue`; nothing at all while paused, or for a duration of 0
+    /// or less, or when both ends are 0 or less. A knock-out during the blend ends it with the
+    /// game frozen and the traps at full speed; otherwise it ends on the curve's end value, lets
+    /// the pause button back on and runs `onComplete`.
+    static Platform::Routine SlowTime(float from, float to, float duration, std::function<void(float)> setValue,
+                                      const Platform::AnimationCurve* animCurve, std::function<void()> onComplete);
+    static void CalculateTime(float from, float to, float factor, const std::function<void(float)>& setValue,
+                              const Platform::AnimationCurve* animCurve);
+    static float SetFinalTime(float to, const Platform::AnimationCurve* animCurve);
+
+    /// Traps at 0.16 of their speed, back to full speed over `duration`.
+    void SlowDownTimeForEnemies(float duration, bool useEnemySlowTimeAnimationCurve);
+    /// The whole game slowed to 0.2 and back to full speed over 1 s (the rocket's explosion).
+    void SlowWholeGameBriefly();
+
+    float EnemySlowTimeDuration() const { return enemySlowTimeDuration; }
+    const Platform::AnimationCurve& SlowEnemyCurve() const { return slowEnemyCurve; }
+
+    float gameOverSlowTimeDuration = 1;
+    float enemySlowTimeDuration = 5;
+    Platform::AnimationCurve slowGameOverCurve;
+    Platform::AnimationCurve slowEnemyCurve;
+
+private:
+    void OnPause();
+    void OnQuit();
+};
+
+} // namespace QuorvexAstronaut::NS_Core::NS_Singleton
