@@ -1,8 +1,14 @@
 #include "AllocationCounter.h"
 
 #include "app/Autopilot.h"
+#include "core/GameController.h"
+#include "core/PlayerAssets.h"
+#include "core/PoolManager.h"
 #include "platform/math/Random.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/scene/GameObject.h"
+#include "player/Bullet.h"
+#include "player/ItemFunctioning.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -101,3 +107,47 @@ static void BM_AutopilotRunDistances(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_AutopilotRunDistances)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Headless frames of a run with the fire barrage firing every gun ten times a second. The pooled
+// bullets are slowed to 8 units a second so the whole pool of 100 is in flight at once. Time per
+// frame, frames per second, heap allocations per frame and the bullets in flight. Contacts do
+// not knock the astronaut out (as under a shield), so one run lasts the whole measurement.
+static void BM_RunWithTheBarrageFiring(benchmark::State& state) {
+    HeadlessGame game(11);
+    game.pilot->runs = 1000000;
+    game.pilot->giveUpAfter = 1e9f;
+    for (int i = 0; i < 60 * 15; ++i) {
+        game.engine.RunFrame(kFrame);
+    }
+    using QuorvexAstronaut::NS_Core::NS_Singleton::GameController;
+    using QuorvexAstronaut::NS_Core::NS_Singleton::PoolManager;
+    const auto& bulletPool = PoolManager::controller->poolDictionary.at(
+        QuorvexAstronaut::NS_Core::PlayerAssets::controller->bulletPrefab.id());
+    for (const auto& copy : bulletPool.copies) {
+        copy.gob->GetComponent<QuorvexAstronaut::NS_PlayerAssets::Bullet>()->moveSpeed = 480;
+    }
+    auto* items =
+        GameController::controller->playerTransform->gameObject().GetComponent<QuorvexAstronaut::NS_Player::ItemFunctioning>();
+    auto& barrage = items->burstButton;
+    barrage.counter = 1;
+    barrage.stackedTime = 1e6f; // runs for the whole measurement
+    barrage.UpdateStackedTimeForOneUse();
+    items->ActivateBurstFireStackButton();
+    GameController::controller->canDie = false;
+    for (int i = 0; i < 60 * 3; ++i) {
+        game.engine.RunFrame(kFrame);
+    }
+    const std::uint64_t allocationsBefore = HeapAllocations();
+    std::int64_t inFlight = 0;
+    for (auto _ : state) {
+        game.engine.RunFrame(kFrame);
+        for (const auto& copy : bulletPool.copies) {
+            inFlight += copy.gob->activeSelf() ? 1 : 0;
+        }
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(HeapAllocations() - allocationsBefore),
+                                                        benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bullets"] = benchmark::Counter(static_cast<double>(inFlight), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RunWithTheBarrageFiring);

@@ -6,6 +6,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "player/ItemFunctioning.h"
 #include "core/UIEvents.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
@@ -34,6 +35,7 @@ using QuorvexAstronaut::NS_Events::UIEvents;
 // Finger ids of the bot: one for taps on buttons, one for the jetpack.
 constexpr int kTapFinger = 40;
 constexpr int kThrustFinger = 41;
+constexpr int kFireFinger = 42;
 
 double WallNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -72,6 +74,7 @@ void Autopilot::OnQuit() {
     }
     inRun = false;
     SetThrust(false);
+    SetFire(false);
     const GameController* game = GameController::controller;
     // The run's distance survives the reset of the quit in the advertisement copy.
     current.meters = game != nullptr ? game->metersPassedAdCheckBackUp : 0;
@@ -104,28 +107,93 @@ void Autopilot::Update() {
         current.stars = game->starsCollected;
         if (game->isGameOver) {
             SetThrust(false);
+            SetFire(false);
             return;
         }
     }
     runTime += Platform::Time::deltaTime();
     Steer();
+    Shoot();
 }
 
 void Autopilot::TapStart() {
     std::vector<Platform::Button*> buttons;
     gameObject().scene().FindObjectsOfType(buttons);
     for (Platform::Button* button : buttons) {
-        auto* rect = button->gameObject().GetComponent<Platform::RectTransform>();
-        Platform::Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;
-        if (rect == nullptr || canvas == nullptr || !button->IsInteractable()) {
-            continue;
+        if (Tap(*button)) {
+            return;
         }
-        Platform::Vector2 corners[4];
-        rect->GetWorldCorners(corners);
-        const Platform::Vector2 centre = (corners[0] + corners[2]) * 0.5f * canvas->scaleFactor();
-        gameObject().scene().engine().Service<Platform::InputService>().PressTouch(kTapFinger, centre);
-        fingerDown = true;
+    }
+}
+
+bool Autopilot::Tap(const Platform::Button& button) {
+    auto* rect = button.gameObject().GetComponent<Platform::RectTransform>();
+    Platform::Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;
+    if (fingerDown || rect == nullptr || canvas == nullptr || !button.IsInteractable() ||
+        !button.gameObject().activeInHierarchy()) {
+        return false;
+    }
+    Platform::Vector2 corners[4];
+    rect->GetWorldCorners(corners);
+    const Platform::Vector2 centre = (corners[0] + corners[2]) * 0.5f * canvas->scaleFactor();
+    gameObject().scene().engine().Service<Platform::InputService>().PressTouch(kTapFinger, centre);
+    fingerDown = true;
+    return true;
+}
+
+void Autopilot::Shoot() {
+    const GameController* game = GameController::controller;
+    if (game == nullptr || game->playerTransform == nullptr) {
         return;
+    }
+    const Platform::Vector3 at = game->playerTransform->position();
+    // Fire while something lies in the astronaut's line within range, as a player would.
+    const Platform::RaycastHit2D ahead =
+        Platform::Physics2D::BoxCast({at.x + 0.6f, at.y}, kAimSize, 0, {1, 0}, kFireRange, hazardMask);
+    SetFire(static_cast<bool>(ahead));
+
+    if (++powerUpFrames < kPowerUpInterval) {
+        return;
+    }
+    powerUpFrames = 0;
+    auto* items = game->playerTransform->gameObject().GetComponent<QuorvexAstronaut::NS_Player::ItemFunctioning>();
+    if (items == nullptr) {
+        return;
+    }
+    auto ready = [](const QuorvexAstronaut::NS_Core::StackItemButtonElements& entry) {
+        return entry.button != nullptr && entry.counter > 0 && !entry.isActive;
+    };
+    std::array<Platform::Collider2D*, 16> inView{};
+    const Platform::Vector3 cam = Platform::Camera::main()->transform().position();
+    const int crowd = Platform::Physics2D::OverlapBoxNonAlloc({cam.x, cam.y}, {game->screenWidth, 2 * game->screenHeight},
+                                                              0, inView, hazardMask);
+    const float room = ahead ? ahead.distance : kFireRange;
+    // A tight spot: the shield, else slow motion; a busy screen: the rocket; something to
+    // clear: the laser or the barrage.
+    if (room < 3 && ready(items->shieldButton)) {
+        Tap(*items->shieldButton.button);
+    } else if (room < 5 && ready(items->matrixButton)) {
+        Tap(*items->matrixButton.button);
+    } else if (crowd >= 5 && ready(items->rocketButton)) {
+        Tap(*items->rocketButton.button);
+    } else if (ahead && ready(items->laserButton)) {
+        Tap(*items->laserButton.button);
+    } else if (ahead && ready(items->burstButton)) {
+        Tap(*items->burstButton.button);
+    }
+}
+
+void Autopilot::SetFire(bool on) {
+    if (on == firing) {
+        return;
+    }
+    firing = on;
+    auto& input = gameObject().scene().engine().Service<Platform::InputService>();
+    const Platform::Vector2 screen = Platform::Input::screenSize();
+    if (on) {
+        input.PressTouch(kFireFinger, {screen.x * 0.7f, screen.y * 0.4f});
+    } else {
+        input.ReleaseTouch(kFireFinger);
     }
 }
 

@@ -7,6 +7,10 @@
 #include <functional>
 #include <vector>
 
+namespace Platform {
+class Button;
+}
+
 namespace App {
 
 /// One finished run as the autopilot saw it.
@@ -48,6 +52,12 @@ private:
     /// The height to fly at: the lane whose probe runs furthest before a hazard.
     float ChooseLane(Platform::Vector2 from, float halfHeight) const;
     void SetThrust(bool on);
+    /// Holds the fire touch while a hazard is in line, and taps a power-up's button when the
+    /// moment suits it.
+    void Shoot();
+    void SetFire(bool on);
+    /// Touches a button's centre for a frame; false when it cannot be tapped now.
+    bool Tap(const Platform::Button& button);
 
     std::vector<RunRecord> finished;
     RunRecord current;
@@ -59,6 +69,8 @@ private:
     float runTime = 0;
     int homeFrames = 0;
     int laneFrames = 0;
+    int powerUpFrames = 0;
+    bool firing = false;
     float targetY = 0;
 
     static constexpr int kLaneInterval = 4;
@@ -70,6 +82,10 @@ private:
     static constexpr float kLookAhead = 9;
     /// About the astronaut's size, a little wider for a margin.
     static constexpr Platform::Vector2 kProbeSize{1.2f, 2.0f};
+    /// The aim: a box about a bullet's height, cast along the line of fire.
+    static constexpr Platform::Vector2 kAimSize{0.5f, 0.9f};
+    static constexpr float kFireRange = 14;
+    static constexpr int kPowerUpInterval = 30;
 };
 
 } // namespace App

@@ -13,7 +13,15 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleSystem.h"
+#include "meta/ItemUpgradeController.h"
+#include "core/TimeController.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/spline/PathObject.h"
+#include "player/ItemFunctioning.h"
 #include "player/Player.h"
+#include "player/PlayerShooting.h"
+#include "player/Rocket.h"
+#include "scene/SceneLayers.h"
 #include "player/PlayerMovementOnlyTouch.h"
 #include "player/TouchController.h"
 #include "platform/render/Camera.h"
@@ -38,6 +46,7 @@
 #include "core/PoolManager.h"
 #include "core/TrapAssets.h"
 #include "core/UiGraphicAssets.h"
+#include "scene/BulletTemplates.h"
 #include "scene/EffectTemplates.h"
 #include "scene/InterfaceAssets.h"
 #include "scene/PickupTemplates.h"
@@ -69,8 +78,13 @@ struct Build {
     PlayerTuning player;
     SpawningTuning spawning;
     TrapsTuning traps;
+    ItemsTuning items;
     GameObject* cameraObject = nullptr;
     GameObject* borderTop = nullptr;
+    NS_Player::ItemFunctioning* itemFunctioning = nullptr;
+    GameObject* shieldVisual = nullptr;
+    GameObject* laserVisual = nullptr;
+    GameObject* magnetVisual = nullptr;
     GameObject* borderBottom = nullptr;
     GameObject* astronaut = nullptr;
     GameObject* beacon = nullptr;
@@ -87,6 +101,7 @@ void LoadTuning(Build& build) {
     LoadSceneTuning("player", build.player);
     LoadSceneTuning("spawning", build.spawning);
     LoadSceneTuning("traps", build.traps);
+    LoadSceneTuning("items", build.items);
     const std::vector<std::string> problems = CheckSpawningTuning(build.spawning);
     for (const std::string& problem : problems) {
         Platform::Log::Error("tuning: {0}", problem);
@@ -99,6 +114,16 @@ void LoadTuning(Build& build) {
 }
 
 void BuildRunController(Platform::Scene& scene, Build& build) {
+    auto& time = scene.CreateObject("TimeController").AddComponent<NS_Core::NS_Singleton::TimeController>();
+    // The traps start slow and come back to speed late in the slow motion.
+    time.slowEnemyCurve = Platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    auto& upgrades = scene.CreateObject("ItemUpgradeController").AddComponent<NS_Core::NS_Singleton::ItemUpgradeController>();
+    int id = 0;
+    for (const ItemUpgradeTuning& item : build.items.upgrades) {
+        upgrades.itemsUpgradeInfo.emplace_back(id++, item.name, item.description, item.itemType, 0.0f, 0.0f,
+                                               item.currentItemNoOfSlots, item.maxSlots, item.price, 1);
+    }
+
     GameObject& object = scene.CreateObject("GameController");
     object.SetActive(false); // values first, then it wakes and registers
     auto& game = object.AddComponent<GameController>();
@@ -184,6 +209,94 @@ std::shared_ptr<const Platform::AnimatorController> AstronautLooks(Platform::Spr
     return controller;
 }
 
+/// A visual of a power-up around the astronaut, switched off until the power-up runs.
+GameObject& PowerUpVisual(Platform::Scene& scene, Platform::Transform& parent, const char* name, const char* sprite,
+                          Platform::Vector3 at, int order) {
+    GameObject& visual = scene.CreateObject(name, &parent);
+    visual.transform().SetLocalPosition(at);
+    visual.SetLayer(NS_Player::Player::kPlayerLayer);
+    visual.AddComponent<Platform::SpriteRenderer>(&Sprites(scene).Get(sprite)).sortingOrder = order;
+    visual.SetActive(false);
+    return visual;
+}
+
+/// The item stack on the astronaut, with the power-ups' visuals and the rocket with its paths.
+void BuildPowerUps(Platform::Scene& scene, Build& build, GameObject& astronaut, GameObject& canons,
+                   NS_Player::PlayerShooting& shooting) {
+    const ItemsTuning& t = build.items;
+    auto& items = astronaut.AddComponent<NS_Player::ItemFunctioning>();
+    items.playerShooting = &shooting;
+    items.canClickStack = t.canClickStack;
+    items.itemsDefaultTimeConfig = t.itemsTime;
+    items.itemsTimeToAdd = t.itemsTimeToAdd;
+    items.itemFlickerTime = t.itemFlickerTime;
+    items.burstButton.itemType = NS_Items::FireBarrage;
+    items.shieldButton.itemType = NS_Items::Shield;
+    items.laserButton.itemType = NS_Items::Laser;
+    items.matrixButton.itemType = NS_Items::Matrix;
+    items.rocketButton.itemType = NS_Items::Rocket;
+    items.magnetButton.itemType = NS_Items::Magnet;
+    build.itemFunctioning = &items;
+
+    Platform::Transform& body = astronaut.transform();
+    NS_Player::ActiveItemAssets& visuals = items.activeItemAssets;
+    visuals.shield = &PowerUpVisual(scene, body, "Shield", "shield_bubble", {0, 0, 0}, 22);
+    visuals.shieldStart = &PowerUpVisual(scene, body, "ShieldGlow", "shield_bubble", {0, 0, 0}, 21);
+    visuals.shieldStart->transform().SetLocalScale({1.15f, 1.15f, 1});
+    auto& shieldArea = visuals.shield->AddComponent<Platform::CircleCollider2D>();
+    shieldArea.SetRadius(0.85f);
+    shieldArea.SetIsTrigger(true);
+    build.shieldVisual = visuals.shield;
+
+    // The beam starts at the guns and reaches past the right edge of the view.
+    const Platform::Vector3 guns = canons.transform().localPosition();
+    constexpr float kBeamLength = 24;
+    visuals.laser = &PowerUpVisual(scene, body, "Laser", "laser_beam", {guns.x + kBeamLength * 0.5f, guns.y, 0}, 22);
+    visuals.laser->GetComponent<Platform::SpriteRenderer>()->size = {kBeamLength, 1};
+    auto& beam = visuals.laser->AddComponent<Platform::BoxCollider2D>();
+    beam.SetSize({kBeamLength, 0.3f});
+    beam.SetIsTrigger(true);
+    visuals.laserStart = &PowerUpVisual(scene, body, "LaserFlare", "laser_flare", {guns.x, guns.y, 0}, 23);
+    build.laserVisual = visuals.laser;
+
+    visuals.magnet = &PowerUpVisual(scene, body, "Magnet", "magnet_aura", {0, 0, 0}, 18);
+    visuals.magnetStart = &PowerUpVisual(scene, body, "MagnetRing", "magnet_aura", {0, 0, 0}, 17);
+    visuals.magnetStart->transform().SetLocalScale({1.3f, 1.3f, 1});
+    build.magnetVisual = visuals.magnet;
+
+    // The rocket: its holder rides with the astronaut; each launch flies one of the paths, which
+    // rest under the holder until used.
+    GameObject& holder = scene.CreateObject("RocketHolder", &body);
+    holder.SetActive(false);
+    GameObject& missile = scene.CreateObject("Rocket", &holder.transform());
+    missile.AddComponent<Platform::SpriteRenderer>(&Sprites(scene).Get("rocket")).sortingOrder = 22;
+    auto& flame = missile.AddComponent<Platform::ParticleSystem>(&Sprites(scene).Get("particle_soft"));
+    flame.simulationSpace = Platform::ParticleSystem::SimulationSpace::World;
+    flame.rateOverTime = 60;
+    flame.startLifetime = {0.25f, 0.4f};
+    flame.startSpeed = {0.2f, 0.5f};
+    flame.startSize = {0.18f, 0.3f};
+    flame.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0xFFC04AFF)}, {1, Platform::Color::FromHex(0xD9491C00)}};
+    flame.sortingOrder = 21;
+    auto& rocket = missile.AddComponent<NS_PlayerAssets::Rocket>();
+    rocket.moveSpeed = t.rocketSpeed;
+    rocket.itemFunctioning = &items;
+    rocket.trapsAndBullets = (1 << kTrapLayer) | (1 << kEnemyBulletLayer);
+    const std::vector<std::vector<Platform::Vector3>> paths = {
+        {{-9.2f, 0, 0}, {-5, 1.5f, 0}, {0, 2.5f, 0}, {5, 1, 0}, {8, 0, 0}},
+        {{-9.2f, 0, 0}, {-5, -1.5f, 0}, {0, -2.5f, 0}, {5, -1, 0}, {8, 0, 0}},
+        {{-9.2f, 0, 0}, {-4, 2, 0}, {1, -1.5f, 0}, {5, 1.5f, 0}, {8, 0, 0}},
+    };
+    for (const auto& points : paths) {
+        GameObject& path = scene.CreateObject("RocketPath", &holder.transform());
+        path.transform().SetLocalPosition({NS_PlayerAssets::Rocket::kPathRestX, 0, 0});
+        path.AddComponent<Platform::PathObject>().SetPoints(points);
+        path.SetActive(false);
+        rocket.pathCreator.push_back(path.GetComponent<Platform::PathObject>());
+    }
+    visuals.rocket = &holder;
+}
+
 GameObject& BuildAstronaut(Platform::Scene& scene, Build& build) {
     Platform::SpriteLibrary& sprites = Sprites(scene);
     const PlayerTuning& t = build.player;
@@ -203,6 +316,24 @@ GameObject& BuildAstronaut(Platform::Scene& scene, Build& build) {
     auto& animator = rig.AddComponent<Platform::Animator>(AstronautLooks(sprites));
     GameObject& canons = scene.CreateObject("Canons", &rig.transform());
     canons.transform().SetLocalPosition({0.39f, -0.08f, 0});
+    // Five guns fanned out around the middle one, which fires alone outside the barrage.
+    for (int i = 0; i < NS_Player::PlayerShooting::kMostGuns; ++i) {
+        GameObject& gun = scene.CreateObject("Gun", &canons.transform());
+        const auto offset = static_cast<float>(NS_Player::PlayerShooting::kMiddleGun - i);
+        gun.transform().SetLocalPosition({0, offset * 0.05f, 0});
+        gun.transform().SetLocalRotation(offset * 8);
+    }
+    auto& muzzle = canons.AddComponent<Platform::ParticleSystem>(&sprites.Get("muzzle_flash"));
+    muzzle.playOnAwake = false;
+    muzzle.looping = false;
+    muzzle.duration = 0.06f;
+    muzzle.rateOverTime = 0;
+    muzzle.bursts.push_back({0, 1});
+    muzzle.startLifetime = {0.06f, 0.08f};
+    muzzle.startSpeed = {0, 0};
+    muzzle.startSize = {0.4f, 0.55f};
+    muzzle.startRotation = {-20, 20};
+    muzzle.sortingOrder = 23;
     GameObject& stars = scene.CreateObject("HeadStars", &rig.transform());
     stars.transform().SetLocalPosition({0, 0.55f, 0});
     auto& headStars = stars.AddComponent<Platform::ParticleSystem>(&sprites.Get("particle_spark"));
@@ -246,6 +377,12 @@ GameObject& BuildAstronaut(Platform::Scene& scene, Build& build) {
     movement.pushPlayerUpAfter = t.pushPlayerUpAfter;
     movement.downCurve = Platform::AnimationCurve::Constant(0, 2 * t.moveSpeed, t.fallFactor);
     movement.playersGravityScale = t.gravityScale;
+
+    auto& shooting = astronaut.AddComponent<NS_Player::PlayerShooting>();
+    shooting.cannonParent = &canons;
+    shooting.muzzleFX = &muzzle;
+    shooting.playerShootingStartDelay = build.items.playerShootingStartDelay;
+    BuildPowerUps(scene, build, astronaut, canons, shooting);
 
     auto& player = astronaut.AddComponent<NS_Player::Player>();
     player.capsuleCollider2D = &capsule;
@@ -336,8 +473,9 @@ void BuildSpawning(Platform::Scene& scene, Build& build) {
     BuildEffectTemplates(assets.AddComponent<NS_Core::FX_Assets>(), sprites);
     BuildTrapTemplates(assets.AddComponent<NS_Core::TrapAssets>(), build.traps, build.spawning,
                        build.camera.orthographicSize, sprites);
-    BuildPickupTemplates(assets.AddComponent<NS_Core::ItemAssets>(), assets.AddComponent<NS_Core::PlayerAssets>(),
-                         sprites);
+    auto& playerAssets = assets.AddComponent<NS_Core::PlayerAssets>();
+    BuildPickupTemplates(assets.AddComponent<NS_Core::ItemAssets>(), playerAssets, sprites);
+    BuildBulletTemplate(playerAssets, build.items, sprites);
     FillUiGraphicAssets(assets.AddComponent<NS_Core::UiGraphicAssets>(), sprites);
 
     const SpawningTuning& t = build.spawning;

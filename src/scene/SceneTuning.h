@@ -4,6 +4,8 @@
 #include "platform/json/Tuning.h"
 #include "platform/log/Log.h"
 #include "platform/storage/AssetFolder.h"
+#include "player/ItemFunctioning.h"
+#include "player/ItemType.h"
 #include "spawning/ItemCounter.h"
 #include "spawning/SpawningDelays.h"
 #include "spawning/SpawningProbability.h"
@@ -29,6 +31,14 @@ PLATFORM_JSON_FIELDS(SpawningProbability, UFO_TRAP, gravityTrap, spiralMeteor, e
                      rocketItem)
 
 } // namespace QuorvexAstronaut::NS_Core
+
+namespace QuorvexAstronaut::NS_Player {
+
+PLATFORM_JSON_FIELDS(ItemsTime, fireBarrageTime, shieldTime, laserTime, rocketTime, matrixTime, magnetTime)
+PLATFORM_JSON_FIELDS(ItemsTimeToAdd, fireBarrageTimeToAdd, shieldTimeToAdd, laserTimeToAdd, matrixTimeToAdd,
+                     magnetTimeToAdd)
+
+} // namespace QuorvexAstronaut::NS_Player
 
 namespace QuorvexAstronaut::Scene {
 
@@ -149,6 +159,10 @@ struct TrapsTuning {
     /// The random scale of rotating obstacles.
     float rotatingMinScale = 0.8f;
     float rotatingMaxScale = 1.3f;
+    /// The cannons' bullets: speed scaled by the frame time (and the traps' slow-down), and
+    /// seconds of life.
+    float enemyBulletSpeed = 420;
+    float enemyBulletLifeSpan = 4;
 };
 
 PLATFORM_JSON_FIELDS(PointTuning, x, y)
@@ -159,7 +173,39 @@ PLATFORM_JSON_FIELDS(SpawningTuning, trapCounter, itemCounter, spawningDelays, s
                      staticSlots, offScreenSlots, spiralMeteorPosition, searchLayers)
 PLATFORM_JSON_FIELDS(TrapKindTuning, health, moveSpeed, backPushSpeed)
 PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor, spiralMeteor,
-                     blackHole, gravityField, staticObstacle, rotatingMinScale, rotatingMaxScale)
+                     blackHole, gravityField, staticObstacle, rotatingMinScale, rotatingMaxScale, enemyBulletSpeed,
+                     enemyBulletLifeSpan)
+
+/// One upgradable power-up as the scene starts it.
+struct ItemUpgradeTuning {
+    NS_Items::ItemType itemType = NS_Items::None;
+    std::string name;
+    std::string description;
+    int currentItemNoOfSlots = 2;
+    int maxSlots = 4;
+    int price = 80;
+};
+
+/// assets/tuning/items.jsonc: the guns, the bullets, the rocket and the power-ups.
+struct ItemsTuning {
+    float playerShootingStartDelay = 1;
+    /// Bullet speeds are scaled by the frame time: 1200 flies about 20 units a second at 60 frames.
+    float bulletSpeed = 1200;
+    int bulletDamage = 1;
+    float rocketSpeed = 14;
+    NS_Player::ItemsTime itemsTime;
+    NS_Player::ItemsTimeToAdd itemsTimeToAdd;
+    float itemFlickerTime = 1;
+    bool canClickStack = false;
+    float magnetCoinMoveSpeed = 5;
+    int starValue = 1;
+    int starBundleValue = 10;
+    std::vector<ItemUpgradeTuning> upgrades;
+};
+
+PLATFORM_JSON_FIELDS(ItemUpgradeTuning, itemType, name, description, currentItemNoOfSlots, maxSlots, price)
+PLATFORM_JSON_FIELDS(ItemsTuning, playerShootingStartDelay, bulletSpeed, bulletDamage, rocketSpeed, itemsTime, itemsTimeToAdd, itemFlickerTime, canClickStack,
+                     magnetCoinMoveSpeed, starValue, starBundleValue, upgrades)
 
 /// The problems of a spawning record that would stall the spawner: each group needs a kind that
 /// can be drawn (a threshold below 1; on screen besides the gravity field, which is drawn once

@@ -1,6 +1,5 @@
 #include "scene/TrapTemplates.h"
 
-#include "core/PoolObject.h"
 #include "core/TrapAssets.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -10,6 +9,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "player/Bullet.h"
 #include "scene/SceneLayers.h"
 #include "traps/BlackHoleTrap.h"
 #include "traps/ExplosiveMeteor.h"
@@ -183,14 +183,20 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
     });
 
     const Sprite& shot = sprites.Get("enemy_bullet");
-    traps.enemyBullet = ObjectTemplate("enemyBullet", [&shot](GameObject& root) {
+    traps.enemyBullet = ObjectTemplate("enemyBullet", [&shot, tuning](GameObject& root) {
         root.SetLayer(kEnemyBulletLayer);
-        AddSprite(root, shot, kTrapOrder + 2);
-        AddBody(root, Platform::RigidbodyType2D::Kinematic);
+        auto& renderer = AddSprite(root, shot, kTrapOrder + 2);
+        auto& body = AddBody(root, Platform::RigidbodyType2D::Kinematic);
         auto& circle = root.AddComponent<Platform::CircleCollider2D>();
         circle.SetRadius(0.14f);
         circle.SetIsTrigger(true);
-        root.AddComponent<NS_Core::PoolObject>();
+        auto& bullet = root.AddComponent<NS_PlayerAssets::Bullet>();
+        bullet.bulletType = NS_PlayerAssets::enemyBullet;
+        bullet.moveSpeed = tuning.enemyBulletSpeed;
+        bullet.lifeSpan = tuning.enemyBulletLifeSpan;
+        bullet.rb2D = &body;
+        bullet.spriteRenderer = &renderer;
+        bullet.circleCollider = &circle;
     });
 
     const Sprite& meteor = sprites.Get("meteor");
