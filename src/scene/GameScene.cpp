@@ -18,6 +18,7 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/spline/PathObject.h"
 #include "player/ItemFunctioning.h"
+#include "player/ItemStackInput.h"
 #include "player/Player.h"
 #include "player/PlayerShooting.h"
 #include "player/Rocket.h"
@@ -48,6 +49,7 @@
 #include "core/UiGraphicAssets.h"
 #include "scene/BulletTemplates.h"
 #include "scene/EffectTemplates.h"
+#include "scene/ItemStackScreen.h"
 #include "scene/InterfaceAssets.h"
 #include "scene/PickupTemplates.h"
 #include "scene/RunScreensStandIn.h"
@@ -383,6 +385,7 @@ GameObject& BuildAstronaut(Platform::Scene& scene, Build& build) {
     shooting.muzzleFX = &muzzle;
     shooting.playerShootingStartDelay = build.items.playerShootingStartDelay;
     BuildPowerUps(scene, build, astronaut, canons, shooting);
+    astronaut.AddComponent<NS_Player::ItemStackInput>().items = build.itemFunctioning;
 
     auto& player = astronaut.AddComponent<NS_Player::Player>();
     player.capsuleCollider2D = &capsule;
@@ -564,6 +567,9 @@ void BuildScreens(Platform::Scene& scene, Build& build) {
     UiBuilder::Place(runStars, Anchor::TopRight, {-360, -40});
     Platform::RectTransform& runGems = ui.Counter(runRoot, "ui_icon_gem", "0");
     UiBuilder::Place(runGems, Anchor::TopRight, {-40, -40});
+    if (build.itemFunctioning != nullptr) {
+        BuildItemStack(runRoot, *build.itemFunctioning, Sprites(scene));
+    }
     run.gameObject().SetActive(false);
 
     game.homeScreenPlayerStats = &view;

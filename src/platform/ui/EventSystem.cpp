@@ -220,7 +220,8 @@ void EventSystem::ProcessInput() {
     } else if (Input::GetActionDown(Action::MenuRight)) {
         Navigate(1, 0);
     }
-    if (Input::GetActionDown(Action::Confirm) && selection != nullptr && selection->IsInteractable()) {
+    if (Input::GetActionDown(Action::Confirm) && selection != nullptr && selection->navigable &&
+        selection->IsInteractable()) {
         selection->OnSubmit();
     }
     // While text is typed, Escape belongs to the input field (it cancels the edit).
@@ -339,7 +340,7 @@ void EventSystem::UpdateHover(Vector2 screen) {
 void EventSystem::Navigate(int dx, int dy) {
     Canvas* top = TopCanvas();
     auto onTop = [top](const Selectable* s) {
-        return s->IsInteractable() && s->gameObject().activeInHierarchy() && (top == nullptr || s->gameObject().GetComponentInParent<Canvas>() == top);
+        return s->navigable && s->IsInteractable() && s->gameObject().activeInHierarchy() && (top == nullptr || s->gameObject().GetComponentInParent<Canvas>() == top);
     };
     auto centre = [](const Selectable* s) {
         const RectTransform* rect = s->gameObject().GetComponent<RectTransform>();

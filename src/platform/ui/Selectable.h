@@ -32,6 +32,9 @@ public:
 
     bool interactable() const { return isInteractable; }
     void SetInteractable(bool value);
+    /// Whether keys and controllers may move the selection here. Buttons of a screen that is
+    /// played with those same keys (the run's power-up buttons) switch it off.
+    bool navigable = true;
     /// Interactable and every canvas group above lets it be.
     bool IsInteractable() const;
     State state() const;

@@ -146,6 +146,23 @@ TEST(CanvasGroup, AlphaMultipliesDownAndLocksInherit) {
     EXPECT_FLOAT_EQ(world.backend->lastFrame()[1].color.a, 0.4f) << "no longer under the outer alpha";
 }
 
+TEST(EventSystem, KeysNeverSelectOrPressAButtonThatOptedOut) {
+    UiTestWorld world;
+    bool pressed = false;
+    Button& hud = world.Box("hud", {400, 300}, {200, 100}).gameObject().AddComponent<Button>();
+    hud.navigable = false;
+    hud.AddListener([&pressed] { pressed = true; });
+    world.Frames(1);
+    for (const Action action : {Action::MenuUp, Action::MenuRight, Action::Confirm}) {
+        world.input().PressAction(action);
+        world.Frames(1);
+        world.input().ReleaseAction(action);
+        world.Frames(1);
+    }
+    EXPECT_EQ(EventSystem::Of(world.engine).selected(), nullptr);
+    EXPECT_FALSE(pressed);
+}
+
 TEST(EventSystem, KeysMoveTheSelectionAndConfirmPresses) {
     UiTestWorld world;
     int pressed = -1;
