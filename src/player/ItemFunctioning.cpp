@@ -33,6 +33,8 @@ constexpr long kPressVibration = 250;
 /// Seconds between the halves of a flicker, and how long it may go on.
 constexpr float kFlickerStep = 0.05f;
 constexpr float kFlickerLimit = 10;
+/// The flicker may start this much before its time, so a frame landing just short of it counts.
+constexpr float kFlickerSlack = 0.02f;
 /// The timer's fill ends a hair below empty, so the last frame draws nothing.
 constexpr float kFillEnd = -0.002f;
 
@@ -235,7 +237,9 @@ Platform::Routine ItemFunctioning::CountStackButton(StackItemButtonElements& ent
         if (entry.fillImage != nullptr) {
             entry.fillImage->fillAmount = fillStart + (kFillEnd - fillStart) * (total > 0 ? elapsed / total : 1);
         }
-        if (!flickerStarted && std::fabs(total - elapsed - itemFlickerTime) < 0.02f) {
+        // Once inside the last stretch, however long the frame that got there: a long frame
+        // must not jump over the start of the flicker.
+        if (!flickerStarted && elapsed < total && total - elapsed < itemFlickerTime + kFlickerSlack) {
             flickerStarted = true;
             StartRoutine(ItemFlicker(entry));
         }
@@ -329,7 +333,14 @@ void ItemFunctioning::OnGameOver() { DeactivateAllItems(); }
 
 void ItemFunctioning::OnQuit() {
     StopAllRoutines();
+    // The stopped timers never reach their ends: undo what the shield, the barrage and the magnet
+    // set, or the next run starts shielded, counting barrage kills, with a magnet that never runs.
+    ActivateShieldAssetAroundPlayer(false);
+    if (auto* achievements = NS_Core::NS_Singleton::AchievementController::controller) {
+        achievements->isBurstFire = false;
+    }
     DeactivateAllItems();
+    magnetButton.ResetConfig();
 }
 
 } // namespace QuorvexAstronaut::NS_Player

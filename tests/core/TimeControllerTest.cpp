@@ -1,0 +1,158 @@
+#include "core/TimeController.h"
+
+#include "core/GameController.h"
+#include "core/GameEvents.h"
+#include "core/UIEvents.h"
+#include "platform/math/AnimationCurve.h"
+#include "platform/time/Time.h"
+#include "support/EventCounter.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace QuorvexAstronaut::NS_Core::NS_Singleton;
+using QuorvexAstronaut::NS_Events::GameEvents;
+using QuorvexAstronaut::NS_Events::UIEvents;
+
+namespace {
+
+/// A run with a time controller; the traps' speed factor starts and ends at 1.
+struct TimeWorld : TestSupport::TestWorld {
+    GameController& game = Create("game").AddComponent<GameController>();
+    TimeController& time = Create("time").AddComponent<TimeController>();
+    TestSupport::EventCounter pauseButtonOn{GameEvents::OnEnablePauseButton};
+    std::vector<float> values;
+    int completions = 0;
+
+    TimeWorld() {
+        TimeController::enemyTimeScale = 1;
+        Frames(1);
+    }
+    ~TimeWorld() { TimeController::enemyTimeScale = 1; }
+
+    /// Starts a blend that records every value it hands out.
+    Platform::RoutineHandle Blend(float from, float to, float duration,
+                                  const Platform::AnimationCurve* curve = nullptr) {
+        return time.StartRoutine(TimeController::SlowTime(
+            from, to, duration, [this](float value) { values.push_back(value); }, curve,
+            [this] { ++completions; }));
+    }
+    /// Frames for `seconds` of game time.
+    void Run(float seconds) {
+        const float begin = Platform::Time::time();
+        while (Platform::Time::time() - begin < seconds) {
+            Frames(1);
+        }
+    }
+};
+
+} // namespace
+
+TEST(TimeController, BlendsThatCannotRunEndAtOnceAndSetNothing) {
+    struct Case {
+        const char* name;
+        float from;
+        float to;
+        float duration;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"from -1 to 0", -1, 0, 1, false},  {"from 0 to 0", 0, 0, 1, false},
+        {"no duration", 0.2f, 1, 0, false}, {"negative duration", 0.2f, 1, -1, false},
+        {"paused", 0.2f, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeWorld world;
+        world.game.isGamePaused = c.paused;
+        const Platform::RoutineHandle blend = world.Blend(c.from, c.to, c.duration);
+        EXPECT_FALSE(world.time.IsRoutineRunning(blend));
+        world.Frames(90);
+        EXPECT_TRUE(world.values.empty());
+        EXPECT_EQ(world.completions, 0);
+        EXPECT_EQ(world.pauseButtonOn.calls, 0);
+    }
+}
+
+TEST(TimeController, BlendRunsStraightToItsEnd) {
+    const Platform::AnimationCurve easeInOut = Platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    struct Case {
+        const char* name;
+        float from;
+        float to;
+        float duration;
+        const Platform::AnimationCurve* curve;
+    };
+    const Platform::AnimationCurve empty;
+    const Case cases[] = {
+        {"traps slowed", 0.16f, 1, 2, nullptr}, {"whole game slowed", 0.2f, 1, 1, nullptr},
+        {"from below zero", -1, 1, 1, nullptr}, {"empty curve", 0.16f, 1, 2, &empty},
+        {"eased", 0.16f, 1, 2, &easeInOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeWorld world;
+        const float from = std::max(c.from, 0.0f);
+        world.Blend(c.from, c.to, c.duration, c.curve);
+        ASSERT_FALSE(world.values.empty());
+        EXPECT_EQ(world.values.front(), from);
+
+        world.Run(c.duration / 4);
+        const float eased = c.curve != nullptr && !c.curve->keys().empty() ? c.curve->Evaluate(0.25f) : 0.25f;
+        EXPECT_NEAR(world.values.back(), from + (c.to - from) * eased, 0.02f);
+        for (std::size_t i = 1; i < world.values.size(); ++i) {
+            ASSERT_GE(world.values[i], world.values[i - 1]) << "value " << i;
+        }
+        EXPECT_EQ(world.completions, 0);
+
+        world.Run(c.duration);
+        EXPECT_EQ(world.values.back(), c.to);
+        EXPECT_EQ(world.completions, 1);
+        EXPECT_EQ(world.pauseButtonOn.calls, 1);
+    }
+}
+
+TEST(TimeController, KnockOutDuringABlendEndsFrozenWithTrapsAtFullSpeed) {
+    struct Case {
+        const char* name;
+        std::function<void(TimeController&)> slow;
+    };
+    const Case cases[] = {
+        {"traps slowed", [](TimeController& time) { time.SlowDownTimeForEnemies(1, false); }},
+        {"whole game slowed", [](TimeController& time) { time.SlowWholeGameBriefly(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeWorld world;
+        c.slow(world.time);
+        world.Frames(20);
+        ASSERT_TRUE(Platform::Time::timeScale() < 1 || TimeController::enemyTimeScale < 1);
+
+        world.game.isGameOver = true;
+        world.Frames(240);
+        EXPECT_EQ(Platform::Time::timeScale(), 0);
+        EXPECT_EQ(TimeController::enemyTimeScale, 1);
+        EXPECT_EQ(world.pauseButtonOn.calls, 0);
+    }
+}
+
+TEST(TimeController, QuitStopsTheBlendsAndRestoresFullSpeed) {
+    TimeWorld world;
+    world.time.SlowWholeGameBriefly();
+    world.time.SlowDownTimeForEnemies(3, false);
+    world.Frames(10);
+    ASSERT_LT(Platform::Time::timeScale(), 1);
+    ASSERT_LT(TimeController::enemyTimeScale, 1);
+
+    UIEvents::RaiseOnClickQuitGame();
+    EXPECT_EQ(Platform::Time::timeScale(), 1);
+    EXPECT_EQ(TimeController::enemyTimeScale, 1);
+    world.Frames(30);
+    EXPECT_EQ(Platform::Time::timeScale(), 1) << "the blends do not carry on";
+    EXPECT_EQ(TimeController::enemyTimeScale, 1);
+    EXPECT_EQ(world.pauseButtonOn.calls, 0);
+}
