@@ -59,6 +59,10 @@ void DestroyableTrap::TakeDamage(int damage) {
 }
 
 void DestroyableTrap::Die(bool deathByItem) {
+    // The rocket's blast finds a trap once per collider: a trap that already hid is dead.
+    if (!gameObject().activeInHierarchy()) {
+        return;
+    }
     BeforeDeath(deathByItem);
     const Rules& rules = DestroyRules();
     NS_Core::VibrationController::Vibrate(rules.deathVibration);

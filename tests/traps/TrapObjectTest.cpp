@@ -412,7 +412,7 @@ TEST(DestroyableTrap, DeathCountsBurstsAndHides) {
     }
 }
 
-TEST(DestroyableTrap, ShotsAtADeadTrapCountNothing) {
+TEST(DestroyableTrap, ShotsAndBlastsAtADeadTrapCountNothing) {
     // Two shots landing in one physics step reach the trap one after the other.
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
@@ -421,6 +421,7 @@ TEST(DestroyableTrap, ShotsAtADeadTrapCountNothing) {
         ASSERT_NE(spawned.trap, nullptr);
         spawned.trap->TakeDamage(5);
         spawned.trap->TakeDamage(5);
+        spawned.trap->Die(true); // the rocket's blast, finding it through a second collider
         EXPECT_EQ(world.game.objectsDestroyed, 1);
         EXPECT_EQ(world.achievements.ids, kind.achievements);
     }
