@@ -19,6 +19,10 @@
 #include "platform/spline/PathObject.h"
 #include "player/ItemFunctioning.h"
 #include "player/ItemStackInput.h"
+#include "player/LaserActive.h"
+#include "player/Magnet.h"
+#include "player/ShieldActive.h"
+#include "platform/physics/LayerMask.h"
 #include "player/Player.h"
 #include "player/PlayerShooting.h"
 #include "player/Rocket.h"
@@ -248,6 +252,7 @@ void BuildPowerUps(Platform::Scene& scene, Build& build, GameObject& astronaut, 
     auto& shieldArea = visuals.shield->AddComponent<Platform::CircleCollider2D>();
     shieldArea.SetRadius(0.85f);
     shieldArea.SetIsTrigger(true);
+    visuals.shield->AddComponent<NS_Items::ShieldActive>();
     build.shieldVisual = visuals.shield;
 
     // The beam starts at the guns and reaches past the right edge of the view.
@@ -258,10 +263,15 @@ void BuildPowerUps(Platform::Scene& scene, Build& build, GameObject& astronaut, 
     auto& beam = visuals.laser->AddComponent<Platform::BoxCollider2D>();
     beam.SetSize({kBeamLength, 0.3f});
     beam.SetIsTrigger(true);
+    visuals.laser->AddComponent<NS_Items::LaserActive>();
     visuals.laserStart = &PowerUpVisual(scene, body, "LaserFlare", "laser_flare", {guns.x, guns.y, 0}, 23);
     build.laserVisual = visuals.laser;
 
     visuals.magnet = &PowerUpVisual(scene, body, "Magnet", "magnet_aura", {0, 0, 0}, 18);
+    // The class, not the item kind of the same name.
+    auto& pull = visuals.magnet->AddComponent<class NS_Items::Magnet>();
+    pull.coinMoveSpeed = t.magnetCoinMoveSpeed;
+    pull.pickUpLayers = Platform::LayerMask::GetMask({kPickupLayer});
     visuals.magnetStart = &PowerUpVisual(scene, body, "MagnetRing", "magnet_aura", {0, 0, 0}, 17);
     visuals.magnetStart->transform().SetLocalScale({1.3f, 1.3f, 1});
     build.magnetVisual = visuals.magnet;
@@ -477,7 +487,7 @@ void BuildSpawning(Platform::Scene& scene, Build& build) {
     BuildTrapTemplates(assets.AddComponent<NS_Core::TrapAssets>(), build.traps, build.spawning,
                        build.camera.orthographicSize, sprites);
     auto& playerAssets = assets.AddComponent<NS_Core::PlayerAssets>();
-    BuildPickupTemplates(assets.AddComponent<NS_Core::ItemAssets>(), playerAssets, sprites);
+    BuildPickupTemplates(assets.AddComponent<NS_Core::ItemAssets>(), build.items, sprites);
     BuildBulletTemplate(playerAssets, build.items, sprites);
     FillUiGraphicAssets(assets.AddComponent<NS_Core::UiGraphicAssets>(), sprites);
 
