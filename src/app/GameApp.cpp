@@ -71,6 +71,9 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
                        const std::string& screenshot) {
     using Clock = std::chrono::steady_clock;
     const bool headless = window.isHeadless();
+    // A picture of frame N is taken at the fixed step, without waiting for the clock, so a seeded
+    // session shows the same moment in a window as headless, and fast.
+    const bool fixedStep = headless || (!screenshot.empty() && frames > 0);
     const std::int64_t limit = frames > 0 ? frames : (headless ? kHeadlessFrameCap : 0);
     const std::uint32_t input =
         engine.AddFrameCallback(Platform::FramePhase::Input, [&engine, &window] { window.PollEvents(engine); });
@@ -85,7 +88,7 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
         const Clock::time_point frameStart = Clock::now();
         double delta = kHeadlessFrame;
         double realtime = -1;
-        if (!headless) {
+        if (!fixedStep) {
             delta = std::chrono::duration<double>(frameStart - last).count();
             realtime = std::chrono::duration<double>(frameStart - start).count();
             // The first frame has no previous one; give it a nominal step.
@@ -102,7 +105,7 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
         }
         window.Present();
 
-        if (!headless && Platform::Application::targetFrameRate() > 0) {
+        if (!fixedStep && Platform::Application::targetFrameRate() > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / Platform::Application::targetFrameRate());
             const auto target = frameStart + std::chrono::duration_cast<Clock::duration>(budget);
             std::this_thread::sleep_until(target);
