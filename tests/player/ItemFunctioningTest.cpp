@@ -329,6 +329,28 @@ TEST(ItemFunctioning, MatrixSlowsTrapsAtOnceAndRestoresThemAtTheEnd) {
     EXPECT_EQ(Platform::Time::timeScale(), 1) << "only the traps were slowed";
 }
 
+TEST(ItemFunctioning, MatrixTicksEverySecondAndSoundsItsEndInTheLastOne) {
+    ItemWorld world;
+    const Platform::ObjectTemplate tick("matrix tick", [](Platform::GameObject&) {});
+    const Platform::ObjectTemplate ending("matrix end", [](Platform::GameObject&) {});
+    world.sounds.fxPool.matrixEnd = &ending;
+    StackItemButtonElements& matrix = world.items->matrixButton;
+    matrix.durationSound = &tick;
+    const float total = world.items->GetMatrixMaxTime();
+    ASSERT_GE(total, 3) << "long enough for ticks before its last second";
+    ItemWorld::Give(matrix, 1, total);
+
+    world.items->ActivateMatrixStackButton();
+    world.RunUntil([&] { return !matrix.isActive; });
+    // One sound a second: ticks at 1 s, 2 s, ... while more than a second is left, then the end
+    // sound from the last second on (at most twice: one second before the end, and at the end).
+    const int seconds = static_cast<int>(total);
+    EXPECT_EQ(world.sounds.Count(&tick), seconds - 2);
+    EXPECT_GE(world.sounds.Count(&ending), 1);
+    EXPECT_LE(world.sounds.Count(&ending), 2);
+    EXPECT_EQ(world.sounds.clips.back(), &ending) << "the end sound comes last";
+}
+
 TEST(ItemFunctioning, ContinueOfferEndsRunningTimersAndKeepsHeldCharges) {
     ItemWorld world;
     StackItemButtonElements& shield = world.items->shieldButton;
