@@ -28,12 +28,28 @@ class RoutineScheduler;
 /// object component by component in the order they were added; deactivating calls OnDisable in
 /// the same order. A component that is disabled, or whose object is inactive, gets no per-frame
 /// hook and no event. The object owns its components; never delete one, use `Destroy`.
+/// Kinds of component that the engine's per-frame walks look up (drawing and hit-testing the
+/// interface), as bits, so the walks need no dynamic_cast: a failed one compares type names. A
+/// class that declares `using ComponentKindOwner = ItsOwnName;` and `kComponentKind`, and
+/// returns that bit from `kinds()`, is found by `GameObject::GetComponent` through the bit.
+enum ComponentKind : std::uint32_t {
+    kKindNone = 0,
+    kKindRectTransform = 1u << 0,
+    kKindGraphic = 1u << 1,
+    kKindCanvasGroup = 1u << 2,
+    kKindRectMask = 1u << 3,
+    kKindCanvas = 1u << 4,
+};
+
 class Component {
 public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+
+    /// The `ComponentKind` bits of this component's class (and of its bases).
+    virtual std::uint32_t kinds() const { return kKindNone; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -7,12 +7,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Platform {
 
 class Scene;
+
+/// A component class found through its `ComponentKind` bit rather than a dynamic_cast: it names
+/// itself as the owner of the kind, so classes derived from it still take the general path.
+template <class T>
+concept FastComponentKind = requires {
+    typename T::ComponentKindOwner;
+    T::kComponentKind;
+} && std::is_same_v<typename T::ComponentKindOwner, T>;
 
 /// A scene object: a name, a tag, a physics layer (0-31), an active flag of its own, a transform
 /// and its components. It is active in the hierarchy when it, all its parents and its scene are
@@ -54,6 +63,14 @@ public:
         return ref;
     }
     template <class T> T* GetComponent() const {
+        if constexpr (FastComponentKind<T>) {
+            for (const auto& component : components) {
+                if ((component->kinds() & T::kComponentKind) != 0 && !component->destroyPending) {
+                    return static_cast<T*>(component.get());
+                }
+            }
+            return nullptr;
+        }
         for (const auto& component : components) {
             if (auto* found = dynamic_cast<T*>(component.get()); found != nullptr && !component->destroyPending) {
                 return found;

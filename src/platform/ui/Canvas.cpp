@@ -162,8 +162,9 @@ void Canvas::DrawTree(UiDrawContext& context, RectTransform& element) {
     }
     if (context.alpha > 0) {
         for (int i = 0; i < object.componentCount(); ++i) {
-            if (auto* graphic = dynamic_cast<Graphic*>(&object.GetComponentAt(i)); graphic != nullptr && graphic->isActiveAndEnabled()) {
-                graphic->DrawUi(context);
+            Component& component = object.GetComponentAt(i);
+            if ((component.kinds() & kKindGraphic) != 0 && component.isActiveAndEnabled()) {
+                static_cast<Graphic&>(component).DrawUi(context);
             }
         }
         if (const auto* mask = object.GetComponent<RectMask>(); mask != nullptr && mask->isActiveAndEnabled()) {

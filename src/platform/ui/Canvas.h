@@ -18,6 +18,10 @@ struct UiDrawContext;
 /// when missing). Switching the canvas's object off hides the screen and takes it out of input.
 class Canvas : public Component {
 public:
+    using ComponentKindOwner = Canvas;
+    static constexpr std::uint32_t kComponentKind = kKindCanvas;
+    std::uint32_t kinds() const override { return kKindCanvas; }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

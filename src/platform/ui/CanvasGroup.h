@@ -9,6 +9,10 @@ namespace Platform {
 /// inert; one that does not `blocksRaycasts` lets pointers pass through its widgets.
 class CanvasGroup : public Component {
 public:
+    using ComponentKindOwner = CanvasGroup;
+    static constexpr std::uint32_t kComponentKind = kKindCanvasGroup;
+    std::uint32_t kinds() const override { return kKindCanvasGroup; }
+
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -60,7 +60,8 @@ Graphic* HitInTree(RectTransform& element, Vector2 point, bool blocks) {
         return nullptr;
     }
     for (int i = object.componentCount() - 1; i >= 0; --i) {
-        auto* graphic = dynamic_cast<Graphic*>(&object.GetComponentAt(i));
+        Component& component = object.GetComponentAt(i);
+        auto* graphic = (component.kinds() & kKindGraphic) != 0 ? static_cast<Graphic*>(&component) : nullptr;
         if (graphic != nullptr && graphic->isActiveAndEnabled() && graphic->raycastTarget &&
             element.ContainsCanvasPoint(point)) {
             return graphic;

@@ -37,6 +37,10 @@ struct UiDrawContext {
 /// top of `color`.
 class Graphic : public Component {
 public:
+    using ComponentKindOwner = Graphic;
+    static constexpr std::uint32_t kComponentKind = kKindGraphic;
+    std::uint32_t kinds() const override { return kKindGraphic; }
+
     void OnEnable() override;
     void OnDisable() override;
 

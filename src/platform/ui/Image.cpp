@@ -144,7 +144,12 @@ void Image::DrawFilled(UiDrawContext& context, Vector2 min, Vector2 size, Color 
         return;
     }
     if (fillMethod == FillMethod::Radial360) {
-        DrawRadial(context, min, size, final);
+        // A full turn covers the whole rectangle: one quad instead of a fan.
+        if (amount >= 1) {
+            DrawSimple(context, min, size, final);
+        } else {
+            DrawRadial(context, min, size, final);
+        }
         return;
     }
     Vector2 partMin = min;
@@ -196,12 +201,16 @@ void Image::DrawRadial(UiDrawContext& context, Vector2 min, Vector2 size, Color 
     };
     fan.clear();
     const TextureId texture = sprite != nullptr ? TextureAt(context, size) : 0;
-    for (int i = 0; i < steps; ++i) {
-        const float a0 = start + direction * (2 * kPi * amount) * static_cast<float>(i) / static_cast<float>(steps);
-        const float a1 = start + direction * (2 * kPi * amount) * static_cast<float>(i + 1) / static_cast<float>(steps);
-        fan.push_back(vertex({0, 0}));
-        fan.push_back(vertex(pointAt(a0)));
-        fan.push_back(vertex(pointAt(a1)));
+    // Each rim point is shared by two neighbouring triangles: computed once.
+    const GeometryVertex middle = vertex({0, 0});
+    GeometryVertex previous = vertex(pointAt(start));
+    for (int i = 1; i <= steps; ++i) {
+        const float angle = start + direction * (2 * kPi * amount) * static_cast<float>(i) / static_cast<float>(steps);
+        const GeometryVertex next = vertex(pointAt(angle));
+        fan.push_back(middle);
+        fan.push_back(previous);
+        fan.push_back(next);
+        previous = next;
     }
     context.backend.DrawGeometry(texture, fan);
 }

@@ -8,6 +8,10 @@ namespace Platform {
 /// outside it are not drawn there and cannot be hit by pointers there.
 class RectMask : public Component {
 public:
+    using ComponentKindOwner = RectMask;
+    static constexpr std::uint32_t kComponentKind = kKindRectMask;
+    std::uint32_t kinds() const override { return kKindRectMask; }
+
     void OnEnable() override;
     void OnDisable() override;
 };

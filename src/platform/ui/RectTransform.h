@@ -19,6 +19,10 @@ class Canvas;
 /// marks the canvas for a new layout pass; a steady screen lays out nothing.
 class RectTransform : public Component {
 public:
+    using ComponentKindOwner = RectTransform;
+    static constexpr std::uint32_t kComponentKind = kKindRectTransform;
+    std::uint32_t kinds() const override { return kKindRectTransform; }
+
     void OnEnable() override;
     void OnDisable() override;
 
