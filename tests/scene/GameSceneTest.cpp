@@ -35,6 +35,9 @@ TEST(SceneTuning, EveryShippedTuningFileIsClean) {
     EXPECT_EQ(Platform::LoadTuning(folder / "world.jsonc", world), std::vector<std::string>{});
     Scene::SpawningTuning spawning;
     Scene::TrapsTuning traps;
+    Scene::ItemsTuning items;
+    EXPECT_EQ(Platform::LoadTuning(folder / "items.jsonc", items), std::vector<std::string>{});
+    EXPECT_EQ(items.upgrades.size(), 6u) << "every power-up but none twice";
     EXPECT_EQ(Platform::LoadTuning(folder / "spawning.jsonc", spawning), std::vector<std::string>{});
     EXPECT_EQ(Platform::LoadTuning(folder / "traps.jsonc", traps), std::vector<std::string>{});
     EXPECT_EQ(Scene::CheckSpawningTuning(spawning), std::vector<std::string>{});
