@@ -163,6 +163,23 @@ struct TrapsTuning {
     /// seconds of life.
     float enemyBulletSpeed = 420;
     float enemyBulletLifeSpan = 4;
+    /// Shower meteors: whole-number speed range (world units a second, upper bound excluded) and
+    /// scale range.
+    int showerMinSpeed = 6;
+    int showerMaxSpeed = 9;
+    float showerMinScale = 0.8f;
+    float showerMaxScale = 1.2f;
+    /// Fragments: whole-number speed range, multiplied by the frame time.
+    int fragmentMinSpeed = 300;
+    int fragmentMaxSpeed = 480;
+    /// The spiral meteor's pulse: smallest and largest scale and its speed factor.
+    float spiralDownScale = 0.6f;
+    float spiralUpScale = 1.1f;
+    float spiralScalingParts = 0.5f;
+    /// Seconds between a cannon's shots.
+    float cannonSecBetweenFire = 1.6f;
+    /// Strength of the black hole's pull.
+    int blackHoleForce = 30;
 };
 
 PLATFORM_JSON_FIELDS(PointTuning, x, y)
@@ -174,7 +191,9 @@ PLATFORM_JSON_FIELDS(SpawningTuning, trapCounter, itemCounter, spawningDelays, s
 PLATFORM_JSON_FIELDS(TrapKindTuning, health, moveSpeed, backPushSpeed)
 PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor, spiralMeteor,
                      blackHole, gravityField, staticObstacle, rotatingMinScale, rotatingMaxScale, enemyBulletSpeed,
-                     enemyBulletLifeSpan)
+                     enemyBulletLifeSpan, showerMinSpeed, showerMaxSpeed, showerMinScale, showerMaxScale,
+                     fragmentMinSpeed, fragmentMaxSpeed, spiralDownScale, spiralUpScale, spiralScalingParts,
+                     cannonSecBetweenFire, blackHoleForce)
 
 /// One upgradable power-up as the scene starts it.
 struct ItemUpgradeTuning {

@@ -5,7 +5,12 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/spline/PathObject.h"
+#include "player/Player.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -21,6 +26,7 @@
 #include "traps/StaticTrap.h"
 #include "traps/UFO_Trap.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,6 +54,9 @@ const std::vector<Vector2> kColumnBottom{{-0.83f, 1.86f}, {-0.72f, 2.36f}, {0.48
                                          {0.58f, 0.04f},  {0.16f, -1.99f}, {0.00f, -2.26f}, {-0.55f, -0.47f}};
 const std::vector<Vector2> kColumnTop{{-0.72f, 1.46f}, {-0.53f, 2.36f}, {0.56f, 2.36f},  {0.67f, 1.04f},
                                       {0.41f, -1.16f}, {0.15f, -2.19f}, {-0.16f, -2.21f}, {-0.53f, -0.64f}};
+/// The saucer's disc and dome.
+const std::vector<Vector2> kSaucer{{-0.92f, -0.1f}, {-0.5f, 0.12f}, {-0.3f, 0.42f}, {0.3f, 0.42f},
+                                   {0.5f, 0.12f},   {0.92f, -0.1f}, {0.45f, -0.36f}, {-0.45f, -0.36f}};
 const std::vector<Vector2> kExplosiveMeteor{{-0.48f, 0.04f}, {-0.33f, 0.29f}, {0.11f, 0.46f},  {0.27f, 0.31f},
                                             {0.39f, 0.01f},  {0.42f, -0.24f}, {-0.01f, -0.48f}, {-0.27f, -0.33f}};
 
@@ -124,14 +133,24 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
                         float halfHeight, Platform::SpriteLibrary& sprites) {
     const Sprite& ufo = sprites.Get("ufo");
     traps.ufoTrap = ObjectTemplate("ufoTrap", [&ufo, tuning](GameObject& root) {
-        Platform::CircleCollider2D* hull = nullptr;
-        MovingTrap<NS_Traps::UFO_Trap>(root, ufo, NS_Traps::ufo, tuning.ufo, hull);
-        hull->SetRadius(0.55f);
-        hull->SetOffset({0, -0.05f});
+        // The saucer and, beside it, the heights it bobs between (the copy is placed 2 units
+        // below the top edge).
+        root.SetLayer(kTrapLayer);
+        GameObject& saucer = Child(root, "ufoTrap saucer");
+        Platform::PolygonCollider2D* hull = nullptr;
+        auto& trap = MovingTrap<NS_Traps::UFO_Trap>(saucer, ufo, NS_Traps::ufo, tuning.ufo, hull);
+        hull->SetPoints(kSaucer);
+        trap.polygonCollider2D = hull;
+        GameObject& heights = Child(root, "ufoTrap waypoints");
+        for (const float y : {0.0f, -3.4f, -1.4f, -4.6f}) {
+            Child(heights, "waypoint", {0, y});
+        }
+        trap.positionsParent = &heights;
     });
 
     const Sprite& field = sprites.Get("gravity_field");
-    traps.gravityTrap = ObjectTemplate("gravityTrap", [&field, tuning](GameObject& root) {
+    const Sprite& glow = sprites.Get("particle_soft");
+    traps.gravityTrap = ObjectTemplate("gravityTrap", [&field, &glow, tuning](GameObject& root) {
         // Placed on the bottom edge; the band rises through the whole view. Child 1 marks the
         // field's trailing end.
         const float height = field.worldSize().y;
@@ -145,41 +164,126 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
         box.SetSize({width * 0.8f, height});
         box.SetOffset({0, height * 0.5f});
         box.SetIsTrigger(true);
-        AddTrap<NS_Traps::GravityTrap>(root, NS_Traps::none, tuning.gravityField, renderer, body);
+        // The push: a column of teal sparks rising through the band.
+        GameObject& push = Child(root, "gravityTrap push", {0, 0.2f});
+        auto& fx = push.AddComponent<Platform::ParticleSystem>(&glow);
+        fx.playOnAwake = false;
+        fx.looping = false;
+        fx.duration = 0.4f;
+        fx.rateOverTime = 0;
+        fx.bursts.push_back({0, 40});
+        fx.startLifetime = {0.6f, 1.0f};
+        fx.startSpeed = {6, 11};
+        fx.startSize = {0.2f, 0.45f};
+        fx.shape.direction = {0, 1};
+        fx.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0x7CFFE0E0)}, {1, Platform::Color::FromHex(0x2DE0B000)}};
+        fx.sortingOrder = kTrapOrder + 3;
+        auto& trap = AddTrap<NS_Traps::GravityTrap>(root, NS_Traps::none, tuning.gravityField, renderer, body);
+        trap.pushFX = &fx;
     });
 
     const Sprite& spiral = sprites.Get("meteor_spiral");
-    traps.spiralMeteor = ObjectTemplate("spiralMeteor", [&spiral, tuning](GameObject& root) {
+    traps.spiralMeteor = ObjectTemplate("spiralMeteor", [&spiral, &glow, tuning](GameObject& root) {
+        // The meteor flies one of the two paths, which are fixed where the copy was placed.
         root.SetLayer(kTrapLayer);
         GameObject& meteor = Child(root, "spiralMeteor body");
-        Platform::CircleCollider2D* core = nullptr;
-        MovingTrap<NS_Traps::SpiralMeteorTrap>(meteor, spiral, NS_Traps::meteor, tuning.spiralMeteor, core);
-        core->SetRadius(0.5f);
+        meteor.SetLayer(kTrapLayer);
+        auto& body = AddBody(meteor, Platform::RigidbodyType2D::Kinematic);
+        auto& core = meteor.AddComponent<Platform::CircleCollider2D>();
+        core.SetRadius(0.5f);
+        core.SetIsTrigger(true);
+        GameObject& tail = Child(meteor, "trail");
+        auto& trail = tail.AddComponent<Platform::TrailRenderer>(&glow);
+        trail.time = 0.45f;
+        trail.startWidth = 0.9f;
+        trail.startColor = Platform::Color::FromHex(0xB48CFFC0);
+        trail.endColor = Platform::Color::FromHex(0x8A4DFF00);
+        trail.sortingOrder = kTrapOrder - 1;
+        Child(meteor, "glow");
+        GameObject& spin = Child(meteor, "spin");
+        auto& renderer = AddSprite(spin, spiral);
+        auto& trap = AddTrap<NS_Traps::SpiralMeteorTrap>(meteor, NS_Traps::meteor, tuning.spiralMeteor, renderer, body);
+        trap.downScale = tuning.spiralDownScale;
+        trap.upScale = tuning.spiralUpScale;
+        trap.scalingParts = tuning.spiralScalingParts;
+        trap.trail = &trail;
+        const std::vector<std::vector<Platform::Vector3>> paths = {
+            // A wide loop near the top, then down through the middle.
+            {{0, 0, 0}, {-5, 3, 0}, {-9, 0.5f, 0}, {-7, -2.5f, 0}, {-4, -0.5f, 0}, {-8, 2.5f, 0}, {-14, 1, 0},
+             {-20, -2, 0}, {-28, 0, 0}, {-40, 1, 0}},
+            // The mirror: a loop near the bottom, then up through the middle.
+            {{0, 0, 0}, {-5, -3, 0}, {-9, -0.5f, 0}, {-7, 2.5f, 0}, {-4, 0.5f, 0}, {-8, -2.5f, 0}, {-14, -1, 0},
+             {-20, 2, 0}, {-28, 0, 0}, {-40, -1, 0}},
+        };
+        Platform::PathObject* created[2] = {nullptr, nullptr};
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            GameObject& holder = Child(root, "spiralMeteor path");
+            auto& path = holder.AddComponent<Platform::PathObject>();
+            path.SetPoints(paths[k]);
+            created[k] = &path;
+        }
+        trap.pathCreator = created[0];
+        trap.pathCreator2 = created[1];
     });
     traps.spiralMeteor.SetPosition({spawning.spiralMeteorPosition.x, spawning.spiralMeteorPosition.y, 0});
 
     const Sprite& explosive = sprites.Get("meteor_explosive");
     traps.explosiveMeteor = ObjectTemplate("explosiveMeteor", [&explosive, tuning](GameObject& root) {
-        Platform::PolygonCollider2D* outline = nullptr;
-        MovingTrap<NS_Traps::ExplosiveMeteor>(root, explosive, NS_Traps::meteor, tuning.explosiveMeteor, outline);
-        outline->SetPoints(kExplosiveMeteor);
+        root.SetLayer(kTrapLayer);
+        auto& body = AddBody(root, Platform::RigidbodyType2D::Kinematic);
+        auto& outline = root.AddComponent<Platform::PolygonCollider2D>();
+        outline.SetPoints(kExplosiveMeteor);
+        outline.SetIsTrigger(true);
+        // Five launch points around the rock, each facing outwards: a fragment flies along each.
+        GameObject& launch = Child(root, "launch points");
+        for (int k = 0; k < 5; ++k) {
+            const float angle = 90 + 72.0f * static_cast<float>(k);
+            const float radians = angle * 3.14159265f / 180;
+            GameObject& point = Child(launch, "launch", {0.45f * std::cos(radians), 0.45f * std::sin(radians)});
+            point.transform().SetLocalRotation(angle);
+        }
+        Child(root, "glow");
+        GameObject& rock = Child(root, "rock");
+        auto& renderer = AddSprite(rock, explosive);
+        auto& trap = AddTrap<NS_Traps::ExplosiveMeteor>(root, NS_Traps::meteor, tuning.explosiveMeteor, renderer, body);
+        trap.canons = &launch;
     });
 
     const Sprite& hole = sprites.Get("black_hole");
     traps.blackHole = ObjectTemplate("blackHole", [&hole, tuning](GameObject& root) {
-        Platform::CircleCollider2D* core = nullptr;
-        MovingTrap<NS_Traps::BlackHoleTrap>(root, hole, NS_Traps::blackHole, tuning.blackHole, core);
-        core->SetRadius(0.55f);
+        // The wide trigger arms the pull; the pull itself reaches 1.8 units from the centre.
+        Platform::CircleCollider2D* reach = nullptr;
+        auto& trap = MovingTrap<NS_Traps::BlackHoleTrap>(root, hole, NS_Traps::blackHole, tuning.blackHole, reach);
+        reach->SetRadius(3);
+        trap.gravitationalForce = tuning.blackHoleForce;
+        trap.l = Platform::LayerMask::GetMask({NS_Player::Player::kPlayerLayer});
     });
 
     const Sprite& base = sprites.Get("cannon_base");
     const Sprite& barrel = sprites.Get("cannon_barrel");
-    traps.rotatingCannonTrap = ObjectTemplate("rotatingCanonTrap", [&base, &barrel, tuning](GameObject& root) {
+    const Sprite& flash = sprites.Get("muzzle_flash");
+    traps.rotatingCannonTrap = ObjectTemplate("rotatingCanonTrap", [&base, &barrel, &flash, tuning](GameObject& root) {
         Platform::CircleCollider2D* mount = nullptr;
-        MovingTrap<NS_Traps::RotatingCanonTrap>(root, base, NS_Traps::canon, tuning.rotatingCannon, mount);
+        auto& trap = MovingTrap<NS_Traps::RotatingCanonTrap>(root, base, NS_Traps::canon, tuning.rotatingCannon, mount);
         mount->SetRadius(0.62f);
         GameObject& head = Child(root, "rotatingCanonTrap barrel");
         AddSprite(head, barrel, kTrapOrder + 1);
+        // Child 1: the muzzle, where shots leave along the barrel.
+        GameObject& muzzle = Child(root, "rotatingCanonTrap muzzle", {0.94f, 0});
+        auto& preShot = muzzle.AddComponent<Platform::ParticleSystem>(&flash);
+        preShot.playOnAwake = false;
+        preShot.looping = false;
+        preShot.duration = 0.1f;
+        preShot.rateOverTime = 0;
+        preShot.bursts.push_back({0, 1});
+        preShot.startLifetime = {0.12f, 0.16f};
+        preShot.startSpeed = {0, 0};
+        preShot.startSize = {0.6f, 0.7f};
+        preShot.startColor = Platform::Color::FromHex(0xFF6A8AFF);
+        preShot.sortingOrder = kTrapOrder + 2;
+        trap.canonPreShotFxParticleSystem = &preShot;
+        trap.secBetweenFire = tuning.cannonSecBetweenFire;
+        trap.staticObjectsLayerMask = Platform::LayerMask::GetMask({kTrapLayer});
     });
 
     const Sprite& shot = sprites.Get("enemy_bullet");
@@ -200,15 +304,25 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
     });
 
     const Sprite& meteor = sprites.Get("meteor");
-    traps.meteorShower = ObjectTemplate("meteorShower", [&meteor, tuning](GameObject& root) {
-        // Four meteors in a falling diagonal; each one is hit and dies on its own.
+    const Sprite& head = sprites.Get("meteor_fragment_2");
+    traps.meteorShower = ObjectTemplate("meteorShower", [&meteor, &head, tuning](GameObject& root) {
+        // Four meteors in a loose diagonal, flying down and to the left, each with its own name
+        // (the last one takes the shower away).
         root.SetLayer(kTrapLayer);
-        for (const Vector2 at : {Vector2{0, 0}, Vector2{1.6f, 1.3f}, Vector2{3.3f, 0.4f}, Vector2{4.7f, 1.9f}}) {
-            GameObject& rock = Child(root, "meteorShower meteor", at);
-            Platform::CircleCollider2D* head = nullptr;
-            MovingTrap<NS_Traps::MeteorShower>(rock, meteor, NS_Traps::meteor, tuning.meteorShower, head);
-            head->SetRadius(0.38f);
-            head->SetOffset({0.1f, 0});
+        const Vector2 offsets[] = {{0, 0}, {1.6f, 1.3f}, {3.3f, 0.4f}, {4.7f, 1.9f}};
+        for (int k = 0; k < 4; ++k) {
+            GameObject& rock = Child(root, "meteorShower meteor " + std::to_string(k + 1), offsets[k]);
+            GameObject& spin = Child(rock, "head");
+            AddSprite(spin, head, kTrapOrder + 1);
+            // Its tail points back along its flight, up and to the right.
+            rock.transform().SetLocalRotation(207);
+            Platform::CircleCollider2D* core = nullptr;
+            auto& trap = MovingTrap<NS_Traps::MeteorShower>(rock, meteor, NS_Traps::meteor, tuning.meteorShower, core);
+            core->SetRadius(0.38f);
+            trap.minMeteorSpeed = tuning.showerMinSpeed;
+            trap.maxMeteorSpeed = tuning.showerMaxSpeed;
+            trap.minScale = tuning.showerMinScale;
+            trap.maxScale = tuning.showerMaxScale;
         }
     });
 
@@ -216,9 +330,16 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
     for (int i = 1; i <= 3; ++i) {
         const Sprite& piece = sprites.Get("meteor_fragment_" + std::to_string(i));
         traps.meteorFragments.emplace_back("meteorFragment" + std::to_string(i), [&piece, tuning](GameObject& root) {
-            Platform::CircleCollider2D* circle = nullptr;
-            MovingTrap<NS_Traps::MeteorFragment>(root, piece, NS_Traps::meteor, tuning.meteorFragment, circle);
-            circle->SetRadius(piece.worldSize().x * 0.4f);
+            root.SetLayer(kTrapLayer);
+            auto& body = AddBody(root, Platform::RigidbodyType2D::Kinematic);
+            auto& circle = root.AddComponent<Platform::CircleCollider2D>();
+            circle.SetRadius(piece.worldSize().x * 0.4f);
+            circle.SetIsTrigger(true);
+            GameObject& spin = Child(root, "spin");
+            auto& renderer = AddSprite(spin, piece);
+            auto& trap = AddTrap<NS_Traps::MeteorFragment>(root, NS_Traps::meteor, tuning.meteorFragment, renderer, body);
+            trap.speedMin = tuning.fragmentMinSpeed;
+            trap.speedMax = tuning.fragmentMaxSpeed;
         });
     }
 

@@ -1,26 +1,83 @@
 #include "traps/GravityTrap.h"
 
+#include "core/GameController.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "player/Player.h"
+#include "player/PlayerMovementOnlyTouch.h"
 #include "spawning/Spawner.h"
 
 namespace QuorvexAstronaut::NS_Traps {
 
-void GravityTrap::OnTriggerEnter2D(Platform::Collider2D& /*other*/) {}
+void GravityTrap::OnTriggerEnter2D(Platform::Collider2D& other) { Enter(other); }
 
-void GravityTrap::OnCollisionEnter2D(const Platform::Collision2D& /*collision*/) {}
-
-void GravityTrap::OnTriggerExit2D(Platform::Collider2D& other) {
-    if (NS_Player::Player::Of(other) == nullptr) {
-        return;
+void GravityTrap::OnCollisionEnter2D(const Platform::Collision2D& collision) {
+    if (collision.collider != nullptr) {
+        Enter(*collision.collider);
     }
-    if (Spawner* spawner = Spawner::controller) {
-        spawner->isGravityTrapSpawned = false;
+}
+
+void GravityTrap::OnTriggerExit2D(Platform::Collider2D& other) { Leave(other); }
+
+void GravityTrap::OnCollisionExit2D(const Platform::Collision2D& collision) {
+    if (collision.collider != nullptr) {
+        Leave(*collision.collider);
     }
 }
 
 void GravityTrap::OnObjectReuse() { RestartMove(); }
 
-void GravityTrap::MoveStep() { HideWhenLeftBehind(gameObject()); }
+void GravityTrap::MoveStep() {
+    if (!CheckTimeForUpdate(kBoundsCheckInterval) || transform().childCount() < 2) {
+        return;
+    }
+    // Gone once its trailing end has passed the left edge of the view by a unit.
+    if (transform().GetChild(1)->position().x < CameraX() - screenWidthHalf - 1) {
+        gameObject().SetActive(false);
+    }
+}
+
+void GravityTrap::Enter(Platform::Collider2D& other) {
+    NS_Player::Player* player = NS_Player::Player::Of(other);
+    if (player == nullptr) {
+        return;
+    }
+    if (pushFX != nullptr) {
+        pushFX->Play();
+    }
+    PlaySound(&NS_Core::NS_Singleton::FXAudioController::FxPool::gravityTrapActivation);
+    player->ChangeGravityModifier();
+    if (PlayerMovementOnlyTouch* movement = player->PlayerMovement()) {
+        movement->ApplyGravity();
+    }
+    if (Spawner* spawner = Spawner::controller) {
+        spawner->ConfigBordersForGravityTrap(false);
+    }
+}
+
+void GravityTrap::Leave(Platform::Collider2D& other) {
+    NS_Player::Player* player = NS_Player::Player::Of(other);
+    if (player == nullptr) {
+        return;
+    }
+    // Back to normal, not flipped once more: a quit inside the field has already put the
+    // movement's gravity back (only the rig is still mirrored), and the field's exit comes after.
+    PlayerMovementOnlyTouch* movement = player->PlayerMovement();
+    const Platform::Transform* rig = player->playerRigTransform;
+    if (movement != nullptr && movement->gravityModifier < 0) {
+        player->ChangeGravityModifier();
+    } else if (rig != nullptr && rig->localScale().y < 0) {
+        player->ChangePlayerTransformsForGravityTrap();
+    }
+    if (movement != nullptr) {
+        movement->ApplyGravity();
+    }
+    if (Spawner* spawner = Spawner::controller) {
+        spawner->isGravityTrapSpawned = false;
+        spawner->ConfigBordersForGravityTrap(true);
+    }
+}
 
 } // namespace QuorvexAstronaut::NS_Traps

@@ -53,7 +53,7 @@ struct Kind {
 const Kind kKinds[] = {
     {"ufo",
      &Add<NS_Traps::UFO_Trap>,
-     Shape::Single,
+     Shape::Spiral, // the saucer sits beside its waypoints, under the copy it hides
      true,
      &FX_Assets::ufoBurstFX,
      {NS_Core::SoItBegins, NS_Core::SpaceOps}},
@@ -247,7 +247,7 @@ TEST(TrapObject, HitRuleFollowsTheRunFlags) {
 TEST(TrapObject, TwoHazardsTouchingAtOnceKnockOutOnce) {
     TrapWorld world;
     std::vector<Spawned> traps;
-    for (const char* name : {"ufo", "explosive meteor"}) {
+    for (const char* name : {"rotating canon", "explosive meteor"}) {
         const Kind& kind = KindNamed(name);
         const ObjectTemplate& made = world.Pool(ObjectTemplate(name, [&kind](GameObject& root) {
             AddTrap(root, kind, 3);
