@@ -7,6 +7,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "player/ItemFunctioning.h"
+#include "player/PlayerMovementOnlyTouch.h"
 #include "core/UIEvents.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
@@ -66,7 +67,27 @@ void Autopilot::OnStart() {
     runTime = 0;
 }
 
-void Autopilot::OnKnockOut() { ++current.knockOuts; }
+void Autopilot::OnKnockOut() {
+    ++current.knockOuts;
+    // Remember what the astronaut ran into: the nearest hazard, if any (none: it left the screen).
+    const GameController* game = GameController::controller;
+    if (game == nullptr || game->playerTransform == nullptr) {
+        return;
+    }
+    const Platform::Vector3 at = game->playerTransform->position();
+    std::array<Platform::Collider2D*, 8> near{};
+    const int count = Platform::Physics2D::OverlapCircleNonAlloc({at.x, at.y}, 1.5f, near, hazardMask);
+    float closest = 1e9f;
+    current.knockedOutBy = "the edge of the screen";
+    for (int i = 0; i < count; ++i) {
+        const Platform::Vector2 centre = near[static_cast<std::size_t>(i)]->bounds().center();
+        const float distance = Platform::Vector2::Distance(centre, {at.x, at.y});
+        if (distance < closest) {
+            closest = distance;
+            current.knockedOutBy = near[static_cast<std::size_t>(i)]->gameObject().name();
+        }
+    }
+}
 
 void Autopilot::OnQuit() {
     if (!inRun) {
@@ -170,9 +191,9 @@ void Autopilot::Shoot() {
     const float room = ahead ? ahead.distance : kFireRange;
     // A tight spot: the shield, else slow motion; a busy screen: the rocket; something to
     // clear: the laser or the barrage.
-    if (room < 3 && ready(items->shieldButton)) {
+    if ((room < 3 || laneClearSeconds < kTightSpot) && ready(items->shieldButton)) {
         Tap(*items->shieldButton.button);
-    } else if (room < 5 && ready(items->matrixButton)) {
+    } else if ((room < 5 || laneClearSeconds < kTightSpot) && ready(items->matrixButton)) {
         Tap(*items->matrixButton.button);
     } else if (crowd >= 5 && ready(items->rocketButton)) {
         Tap(*items->rocketButton.button);
@@ -219,34 +240,73 @@ void Autopilot::Steer() {
     // fall both take time to turn around.
     const auto* body = game->playerTransform->gameObject().GetComponent<Platform::Rigidbody2D>();
     const float ahead = at.y + (body != nullptr ? body->velocity().y * kReactionTime : 0);
+    // Inside a gravity field the jetpack pushes down and the fall goes up.
+    const auto* movement = game->playerTransform->gameObject().GetComponent<QuorvexAstronaut::PlayerMovementOnlyTouch>();
+    const bool inverted = movement != nullptr && movement->gravityModifier < 0;
     if (ahead < targetY - kLaneTolerance) {
-        SetThrust(true);
+        SetThrust(!inverted);
     } else if (ahead > targetY + kLaneTolerance) {
-        SetThrust(false);
+        SetThrust(inverted);
     }
 }
 
-float Autopilot::ChooseLane(Platform::Vector2 from, float halfHeight) const {
-    std::array<Platform::RaycastHit2D, 8> hits;
-    float bestY = 0;
-    float bestScore = -1e9f;
-    for (float y = -halfHeight + kEdgeMargin; y <= halfHeight - kEdgeMargin; y += kLaneStep) {
-        const int count = Platform::Physics2D::BoxCastNonAlloc({from.x, y}, kProbeSize, 0, {1, 0}, hits, kLookAhead,
-                                                               hazardMask);
-        float clear = kLookAhead;
-        for (int i = 0; i < count; ++i) {
-            // A gravity field is flown through, not around.
-            if (!QuorvexAstronaut::NS_Core::NameHas(hits[i].collider->gameObject().name(), "gravity")) {
-                clear = std::min(clear, hits[i].distance);
-                break;
+float Autopilot::ChooseLane(Platform::Vector2 from, float halfHeight) {
+    // What is on and just beyond the screen, and where each of it moved since the last look: a
+    // player sees meteors coming, not only where they are.
+    const Platform::Vector3 cam = Platform::Camera::main()->transform().position();
+    const GameController* game = GameController::controller;
+    const float width = game != nullptr ? game->screenWidth : 19.2f;
+    std::array<Platform::Collider2D*, kMostHazards> found{};
+    const int count = Platform::Physics2D::OverlapBoxNonAlloc({cam.x + width * 0.25f, cam.y},
+                                                              {width * 1.5f, 4 * halfHeight}, 0, found, hazardMask);
+    const float since = std::max(Platform::Time::time() - lastLook, 1e-3f);
+    lastLook = Platform::Time::time();
+    std::array<Hazard, kMostHazards> now{};
+    int seen = 0;
+    for (int i = 0; i < count; ++i) {
+        const Platform::Collider2D* collider = found[static_cast<std::size_t>(i)];
+        // A gravity field is flown through, not around.
+        if (QuorvexAstronaut::NS_Core::NameHas(collider->gameObject().name(), "gravity")) {
+            continue;
+        }
+        const Platform::Bounds2D box = collider->bounds();
+        Hazard hazard{collider, box.center(), {0, 0}, box.size() * 0.5f};
+        for (int k = 0; k < hazardsSeen; ++k) {
+            if (hazards[static_cast<std::size_t>(k)].collider == collider) {
+                hazard.velocity = (hazard.at - hazards[static_cast<std::size_t>(k)].at) * (1 / since);
             }
         }
-        // Clear room ahead counts most; then staying close to where the astronaut is and to the
-        // middle of the field, where there is room to react.
-        const float score = clear * 4 - std::abs(y - from.y) - 0.3f * std::abs(y);
+        now[static_cast<std::size_t>(seen++)] = hazard;
+    }
+    hazards = now;
+    hazardsSeen = seen;
+
+    float bestY = from.y;
+    float bestScore = -1e9f;
+    for (float y = -halfHeight + kEdgeMargin; y <= halfHeight - kEdgeMargin; y += kLaneStep) {
+        // Seconds until something would meet the astronaut flying along this lane (it takes a
+        // while to get there: the way across counts as time spent in the lanes between).
+        float clear = kHorizon;
+        for (float t = 0; t < kHorizon && clear == kHorizon; t += kHorizonStep) {
+            const float travel = std::min(1.0f, t / (std::fabs(y - from.y) / kClimbSpeed + 1e-3f));
+            const Platform::Vector2 me{from.x + kForwardSpeed * t, from.y + (y - from.y) * travel};
+            for (int k = 0; k < hazardsSeen; ++k) {
+                const Hazard& h = hazards[static_cast<std::size_t>(k)];
+                const Platform::Vector2 there = h.at + h.velocity * t;
+                if (std::fabs(me.x - there.x) < h.halfSize.x + kClearance.x &&
+                    std::fabs(me.y - there.y) < h.halfSize.y + kClearance.y) {
+                    clear = t;
+                    break;
+                }
+            }
+        }
+        // Time clear counts most; then staying close to where the astronaut is and to the middle
+        // of the field, where there is room to react.
+        const float score = clear * 10 - std::fabs(y - from.y) * 0.8f - 0.3f * std::fabs(y);
         if (score > bestScore) {
             bestScore = score;
             bestY = y;
+            laneClearSeconds = clear;
         }
     }
     return bestY;

@@ -3,13 +3,16 @@
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Platform {
 class Button;
-}
+class Collider2D;
+} // namespace Platform
 
 namespace App {
 
@@ -19,6 +22,8 @@ struct RunRecord {
     float meters = 0;
     int stars = 0;
     int knockOuts = 0;
+    /// What the last knock-out ran into.
+    std::string knockedOutBy;
     std::int64_t frames = 0;
     double wallSeconds = 0;
 };
@@ -49,8 +54,9 @@ public:
 private:
     void TapStart();
     void Steer();
-    /// The height to fly at: the lane whose probe runs furthest before a hazard.
-    float ChooseLane(Platform::Vector2 from, float halfHeight) const;
+    /// The height to fly at: the lane that stays clear longest of the hazards in view, each
+    /// moving on as it has been moving.
+    float ChooseLane(Platform::Vector2 from, float halfHeight);
     void SetThrust(bool on);
     /// Holds the fire touch while a hazard is in line, and taps a power-up's button when the
     /// moment suits it.
@@ -73,7 +79,7 @@ private:
     bool firing = false;
     float targetY = 0;
 
-    static constexpr int kLaneInterval = 4;
+    static constexpr int kLaneInterval = 2;
     static constexpr float kLaneStep = 0.5f;
     static constexpr float kLaneTolerance = 0.2f;
     /// Seconds ahead the steering looks at the astronaut's height.
@@ -85,7 +91,31 @@ private:
     /// The aim: a box about a bullet's height, cast along the line of fire.
     static constexpr Platform::Vector2 kAimSize{0.5f, 0.9f};
     static constexpr float kFireRange = 14;
-    static constexpr int kPowerUpInterval = 30;
+    static constexpr int kPowerUpInterval = 6;
+    /// How far ahead in time lanes are judged, seconds, and in what steps.
+    static constexpr float kHorizon = 2.2f;
+    static constexpr float kHorizonStep = 0.1f;
+    /// World units a second: the astronaut along x (the camera's pace) and up or down.
+    static constexpr float kForwardSpeed = 4.5f;
+    static constexpr float kClimbSpeed = 4;
+    /// Room kept between the astronaut's centre and a hazard's edge: half the astronaut's size
+    /// and a margin.
+    static constexpr Platform::Vector2 kClearance{0.7f, 0.85f};
+    static constexpr int kMostHazards = 48;
+
+    /// A hazard as last seen: where, how fast, and half the size of its bounds.
+    struct Hazard {
+        const Platform::Collider2D* collider = nullptr;
+        Platform::Vector2 at;
+        Platform::Vector2 velocity;
+        Platform::Vector2 halfSize;
+    };
+    std::array<Hazard, kMostHazards> hazards{};
+    int hazardsSeen = 0;
+    float lastLook = 0;
+    /// Seconds the chosen lane stays clear; below `kTightSpot` a protecting power-up is used.
+    float laneClearSeconds = kHorizon;
+    static constexpr float kTightSpot = 0.6f;
 };
 
 } // namespace App

@@ -206,9 +206,10 @@ int Run(const CommandLine& commandLine) {
         pilot.hazardMask = (1 << QuorvexAstronaut::Scene::kTrapLayer) | (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
         pilot.onRun = [&runs](const RunRecord& run) {
             runs.push_back(run);
-            std::printf("run %d: %.1f meters, %d stars, %d knock-outs, %lld frames, wall %.1f s\n", run.number,
-                        static_cast<double>(run.meters), run.stars, run.knockOuts, static_cast<long long>(run.frames),
-                        run.wallSeconds);
+            std::printf("run %d: %.1f meters, %d stars, %d knock-outs (last by %s), %lld frames, wall %.1f s\n",
+                        run.number, static_cast<double>(run.meters), run.stars, run.knockOuts,
+                        run.knockedOutBy.empty() ? "nothing" : run.knockedOutBy.c_str(),
+                        static_cast<long long>(run.frames), run.wallSeconds);
             std::fflush(stdout);
         };
     }

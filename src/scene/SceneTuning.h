@@ -45,7 +45,7 @@ namespace QuorvexAstronaut::Scene {
 /// assets/tuning/run.jsonc: the run controller's values.
 struct RunTuning {
     float metersCountFactor = 0.5f;
-    int defaultMeterSpawningRate = 60;
+    int defaultMeterSpawningRate = 30;
     int maxLevelsOfDifficulty = 7;
     int defaultStarMeterSpawningRate = 150;
     int defaultGemContinuePriceSpawningRate = 100;
@@ -112,9 +112,9 @@ struct PointTuning {
 /// assets/tuning/spawning.jsonc: the spawn tables' starting records and the spawner's anchors.
 /// The code defaults are the shipped values, so a broken file still gives a fair run.
 struct SpawningTuning {
-    NS_Core::TrapCounter trapCounter{1, 1, 0, 1, 2, 3};
+    NS_Core::TrapCounter trapCounter{1, 1, 0, 1, 1, 2};
     NS_Core::ItemCounter itemCounter{1, 1};
-    NS_Core::SpawningDelays spawningDelays{3.5f, 5, 5, 7, 5, 7, 9, 12, 1.5f, 2, 1.5f, 2.5f, 0.8f, 1.2f, 1.5f, 2, 0.2f, 0.4f};
+    NS_Core::SpawningDelays spawningDelays{4, 5.5f, 5, 7, 5, 7, 9, 12, 1.5f, 2, 1.5f, 2.5f, 0.8f, 1.2f, 1.5f, 2, 0.2f, 0.4f};
     NS_Core::SpawningProbability spawningProbability{0.6f, 0.85f, 0.65f, 0.5f, 0.8f, 0.7f, 0.6f,
                                                      0.85f, 0.85f, 0.8f, 0.85f, 0.8f, 0.85f, 0.9f};
     float onScreenTrapsDelayBeforeSpawning = 12;
