@@ -16,6 +16,7 @@
 #include "platform/time/Time.h"
 #include "scene/GameScene.h"
 #include "scene/SceneLayers.h"
+#include "spawning/SpawnLevelController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,3 +152,42 @@ static void BM_RunWithTheBarrageFiring(benchmark::State& state) {
     state.counters["bullets"] = benchmark::Counter(static_cast<double>(inFlight), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RunWithTheBarrageFiring);
+
+// Headless frames of a dense late run: every difficulty level applied (level 7), after the first
+// knock-out (the 0.002 s physics step of every later run), flown by the autopilot. Contacts do
+// not knock the astronaut out (as under a shield), so the field fills and stays full. Time per
+// frame, frames per second, heap allocations per frame and the pooled copies in play.
+static void BM_DenseLateRun(benchmark::State& state) {
+    HeadlessGame game(13);
+    game.pilot->runs = 1000000;
+    game.pilot->giveUpAfter = 1e9f;
+    Platform::Time::SetFixedDeltaTime(0.002f);
+    for (int i = 0; i < 60 * 2; ++i) {
+        game.engine.RunFrame(kFrame);
+    }
+    using QuorvexAstronaut::NS_Core::NS_Singleton::GameController;
+    using QuorvexAstronaut::NS_Core::NS_Singleton::PoolManager;
+    GameController::controller->canDie = false;
+    for (int level = 1; level <= QuorvexAstronaut::SpawnLevelController::kLastLevel; ++level) {
+        QuorvexAstronaut::SpawnLevelController::Controller()->SpawningRulesByRateCounter(level);
+    }
+    for (int i = 0; i < 60 * 30; ++i) {
+        game.engine.RunFrame(kFrame);
+    }
+    const std::uint64_t allocationsBefore = HeapAllocations();
+    std::int64_t inPlay = 0;
+    for (auto _ : state) {
+        game.engine.RunFrame(kFrame);
+        for (const auto& [id, pool] : PoolManager::controller->poolDictionary) {
+            for (const auto& copy : pool.copies) {
+                inPlay += copy.gob->activeSelf() ? 1 : 0;
+            }
+        }
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(HeapAllocations() - allocationsBefore),
+                                                        benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["in_play"] = benchmark::Counter(static_cast<double>(inPlay), benchmark::Counter::kAvgIterations);
+    Platform::Time::SetFixedDeltaTime(0.02f);
+}
+BENCHMARK(BM_DenseLateRun);

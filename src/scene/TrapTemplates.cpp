@@ -55,8 +55,8 @@ const std::vector<Vector2> kColumnBottom{{-0.83f, 1.86f}, {-0.72f, 2.36f}, {0.48
 const std::vector<Vector2> kColumnTop{{-0.72f, 1.46f}, {-0.53f, 2.36f}, {0.56f, 2.36f},  {0.67f, 1.04f},
                                       {0.41f, -1.16f}, {0.15f, -2.19f}, {-0.16f, -2.21f}, {-0.53f, -0.64f}};
 /// The saucer's disc and dome.
-const std::vector<Vector2> kSaucer{{-0.92f, -0.1f}, {-0.5f, 0.12f}, {-0.3f, 0.42f}, {0.3f, 0.42f},
-                                   {0.5f, 0.12f},   {0.92f, -0.1f}, {0.45f, -0.36f}, {-0.45f, -0.36f}};
+const std::vector<Vector2> kSaucer{{-0.92f, -0.1f}, {-0.45f, -0.36f}, {0.45f, -0.36f},
+                                   {0.92f, -0.1f},  {0.3f, 0.42f},    {-0.3f, 0.42f}};
 const std::vector<Vector2> kExplosiveMeteor{{-0.48f, 0.04f}, {-0.33f, 0.29f}, {0.11f, 0.46f},  {0.27f, 0.31f},
                                             {0.39f, 0.01f},  {0.42f, -0.24f}, {-0.01f, -0.48f}, {-0.27f, -0.33f}};
 

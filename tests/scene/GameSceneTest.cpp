@@ -6,6 +6,7 @@
 #include "core/TemplateNames.h"
 #include "core/TrapAssets.h"
 #include "core/UIEvents.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "platform/scene/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
@@ -187,6 +188,15 @@ TEST(GameScene, EveryPoolHasItsSizeAndEveryTrapNameItsWord) {
         EXPECT_TRUE(NS_Core::NameHas(t->name(), word)) << t->name() << " lacks " << word;
     }
     EXPECT_EQ(CopiesOn(), 0) << "nothing is in play before a run";
+
+    // Every outline of every pooled copy is one the physics can build.
+    for (const auto& [id, pool] : NS_Core::NS_Singleton::PoolManager::controller->poolDictionary) {
+        std::vector<Platform::PolygonCollider2D*> outlines;
+        pool.copies.front().gob->GetComponentsInChildren(outlines, true);
+        for (const Platform::PolygonCollider2D* outline : outlines) {
+            EXPECT_TRUE(outline->isConvex()) << outline->gameObject().name();
+        }
+    }
 }
 
 TEST(GameScene, ARunFillsTheFieldAheadAndAQuitClearsIt) {
