@@ -20,8 +20,10 @@ void BuildBulletTemplate(NS_Core::PlayerAssets& player, const ItemsTuning& tunin
         root.SetLayer(kPlayerBulletLayer);
         auto& renderer = root.AddComponent<Platform::SpriteRenderer>(&bolt);
         renderer.sortingOrder = kPickupOrder + 1;
+        // Dynamic (without gravity), because the physics makes no contacts between two kinematic
+        // bodies, and the traps that fly by hand are kinematic.
         auto& body = root.AddComponent<Platform::Rigidbody2D>();
-        body.SetBodyType(Platform::RigidbodyType2D::Kinematic);
+        body.SetGravityScale(0);
         auto& circle = root.AddComponent<Platform::CircleCollider2D>();
         circle.SetRadius(0.1f);
         circle.SetIsTrigger(true);

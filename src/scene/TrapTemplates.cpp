@@ -290,7 +290,8 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
     traps.enemyBullet = ObjectTemplate("enemyBullet", [&shot, tuning](GameObject& root) {
         root.SetLayer(kEnemyBulletLayer);
         auto& renderer = AddSprite(root, shot, kTrapOrder + 2);
-        auto& body = AddBody(root, Platform::RigidbodyType2D::Kinematic);
+        // Dynamic, so it meets the player's shots and the kinematic traps' colliders too.
+        auto& body = AddBody(root, Platform::RigidbodyType2D::Dynamic);
         auto& circle = root.AddComponent<Platform::CircleCollider2D>();
         circle.SetRadius(0.14f);
         circle.SetIsTrigger(true);

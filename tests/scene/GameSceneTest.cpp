@@ -6,6 +6,7 @@
 #include "core/TemplateNames.h"
 #include "core/TrapAssets.h"
 #include "core/UIEvents.h"
+#include "traps/DestroyableTrap.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/scene/GameObject.h"
 #include "platform/render/Camera.h"
@@ -215,4 +216,30 @@ TEST(GameScene, ARunFillsTheFieldAheadAndAQuitClearsIt) {
         game.engine.RunFrame(1.0 / 60.0);
     }
     EXPECT_EQ(CopiesOn(), 0) << "the spawner's routines ended with the run";
+}
+
+TEST(GameScene, ShotsFromThePoolHitTheTrapsFromThePools) {
+    // The game's own templates: bullets and traps must be bodies that the physics lets meet.
+    LoadedGame game;
+    auto& pools = *NS_Core::NS_Singleton::PoolManager::controller;
+    const auto& traps = *NS_Core::TrapAssets::Controller();
+    const Platform::Vector3 cam = Platform::Camera::main()->transform().position();
+    struct Case {
+        const Platform::ObjectTemplate* trap;
+        float y;
+    };
+    const Case cases[] = {{&traps.explosiveMeteor, 0}, {&traps.rotatingCannonTrap, 2}, {&traps.meteorFragments[0], -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trap->name());
+        NS_Core::ObjectInstance* target = pools.ReuseObject(*c.trap, {cam.x + 2, c.y, 0});
+        ASSERT_NE(target, nullptr);
+        auto* destroyable = target->gob->GetComponentInChildren<NS_Traps::DestroyableTrap>();
+        ASSERT_NE(destroyable, nullptr);
+        destroyable->health = 1;
+        pools.ReuseObject(NS_Core::PlayerAssets::controller->bulletPrefab, {cam.x - 1, c.y, 0}, 0);
+        for (int i = 0; i < 20 && destroyable->health > 0; ++i) {
+            game.engine.RunFrame(1.0 / 60.0);
+        }
+        EXPECT_LE(destroyable->health, 0) << "the bullet reached it";
+    }
 }
