@@ -6,6 +6,7 @@
 #include "core/PoolManager.h"
 #include "platform/math/Random.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/GameObject.h"
 #include "player/Bullet.h"
 #include "player/ItemFunctioning.h"
@@ -17,6 +18,7 @@
 #include "scene/GameScene.h"
 #include "scene/SceneLayers.h"
 #include "spawning/SpawnLevelController.h"
+#include "spawning/Spawner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,10 +111,12 @@ static void BM_AutopilotRunDistances(benchmark::State& state) {
 }
 BENCHMARK(BM_AutopilotRunDistances)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Headless frames of a run with the fire barrage firing every gun ten times a second. The pooled
-// bullets are slowed to 8 units a second so the whole pool of 100 is in flight at once. Time per
-// frame, frames per second, heap allocations per frame and the bullets in flight. Contacts do
-// not knock the astronaut out (as under a shield), so one run lasts the whole measurement.
+// Headless frames of a run with the fire barrage firing every gun ten times a second into an
+// emptied sky (the spawner stopped, the field cleared), so no bullet is spent on a trap; the
+// pooled bullets are slowed to 8 units a second so the whole pool of 100 is in flight at once.
+// Time per frame, frames per second, heap allocations per frame and the bullets in flight.
+// Contacts do not knock the astronaut out (as under a shield), so one run lasts the whole
+// measurement.
 static void BM_RunWithTheBarrageFiring(benchmark::State& state) {
     HeadlessGame game(11);
     game.pilot->runs = 1000000;
@@ -133,6 +137,14 @@ static void BM_RunWithTheBarrageFiring(benchmark::State& state) {
     barrage.counter = 1;
     barrage.stackedTime = 1e6f; // runs for the whole measurement
     barrage.UpdateStackedTimeForOneUse();
+    QuorvexAstronaut::Spawner::controller->gameObject().SetActive(false);
+    PoolManager::controller->DisableAllObjectsInAllPools();
+    // The astronaut holds its height in the middle of the view instead of flying the autopilot's
+    // lanes, so the fan of shots stays inside the view.
+    game.pilot->gameObject().SetActive(false);
+    auto* body = GameController::controller->playerTransform->gameObject().GetComponent<Platform::Rigidbody2D>();
+    GameController::controller->playerTransform->SetPosition({GameController::controller->playerTransform->position().x, 0, 0});
+    body->SetConstraints(Platform::RigidbodyConstraints2D::FreezePositionY | Platform::RigidbodyConstraints2D::FreezeRotation);
     items->ActivateBurstFireStackButton();
     GameController::controller->canDie = false;
     for (int i = 0; i < 60 * 3; ++i) {

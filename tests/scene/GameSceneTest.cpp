@@ -243,3 +243,28 @@ TEST(GameScene, ShotsFromThePoolHitTheTrapsFromThePools) {
         EXPECT_LE(destroyable->health, 0) << "the bullet reached it";
     }
 }
+
+TEST(GameScene, AVolleyDoesNotShootItselfDownButShootsEnemyBullets) {
+    LoadedGame game;
+    auto& pools = *NS_Core::NS_Singleton::PoolManager::controller;
+    const Platform::ObjectTemplate& bullet = NS_Core::PlayerAssets::controller->bulletPrefab;
+    const Platform::Vector3 cam = Platform::Camera::main()->transform().position();
+    // Two shots on top of each other, as the barrage's guns fire them.
+    NS_Core::ObjectInstance* first = pools.ReuseObject(bullet, {cam.x - 4, 1, 0}, 0);
+    NS_Core::ObjectInstance* second = pools.ReuseObject(bullet, {cam.x - 4, 1.05f, 0}, 0);
+    // An enemy shot coming the other way along another line.
+    NS_Core::ObjectInstance* enemy =
+        pools.ReuseObject(NS_Core::TrapAssets::Controller()->enemyBullet, {cam.x + 2, -1, 0}, 180);
+    NS_Core::ObjectInstance* mine = pools.ReuseObject(bullet, {cam.x - 2, -1, 0}, 0);
+    ASSERT_TRUE(first && second && enemy && mine);
+    for (int i = 0; i < 6; ++i) {
+        game.engine.RunFrame(1.0 / 60.0);
+    }
+    EXPECT_TRUE(first->gob->activeSelf());
+    EXPECT_TRUE(second->gob->activeSelf());
+    for (int i = 0; i < 20 && enemy->gob->activeSelf(); ++i) {
+        game.engine.RunFrame(1.0 / 60.0);
+    }
+    EXPECT_FALSE(enemy->gob->activeSelf()) << "shot down";
+    EXPECT_FALSE(mine->gob->activeSelf()) << "and spent on it";
+}
