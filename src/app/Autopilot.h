@@ -93,7 +93,7 @@ private:
     static constexpr float kFireRange = 14;
     static constexpr int kPowerUpInterval = 6;
     /// How far ahead in time lanes are judged, seconds, and in what steps.
-    static constexpr float kHorizon = 2.2f;
+    static constexpr float kHorizon = 3.0f;
     static constexpr float kHorizonStep = 0.1f;
     /// World units a second: the astronaut along x (the camera's pace) and up or down.
     static constexpr float kForwardSpeed = 4.5f;
