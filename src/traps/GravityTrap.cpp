@@ -4,6 +4,7 @@
 #include "platform/physics/Collision2D.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "player/Player.h"
 #include "player/PlayerMovementOnlyTouch.h"
@@ -27,6 +28,17 @@ void GravityTrap::OnCollisionExit2D(const Platform::Collision2D& collision) {
     }
 }
 
+void GravityTrap::OnDisable() {
+    if (!playerInside) {
+        return;
+    }
+    playerInside = false;
+    // Looked up again rather than kept: while the scene is torn down the astronaut may be gone.
+    if (auto* player = gameObject().scene().FindObjectOfType<NS_Player::Player>()) {
+        Restore(*player);
+    }
+}
+
 void GravityTrap::OnObjectReuse() { RestartMove(); }
 
 void GravityTrap::MoveStep() {
@@ -44,6 +56,7 @@ void GravityTrap::Enter(Platform::Collider2D& other) {
     if (player == nullptr) {
         return;
     }
+    playerInside = true;
     if (pushFX != nullptr) {
         pushFX->Play();
     }
@@ -62,14 +75,20 @@ void GravityTrap::Leave(Platform::Collider2D& other) {
     if (player == nullptr) {
         return;
     }
-    // Back to normal, not flipped once more: a quit inside the field has already put the
-    // movement's gravity back (only the rig is still mirrored), and the field's exit comes after.
-    PlayerMovementOnlyTouch* movement = player->PlayerMovement();
-    const Platform::Transform* rig = player->playerRigTransform;
+    playerInside = false;
+    Restore(*player);
+}
+
+void GravityTrap::Restore(NS_Player::Player& player) {
+    // Back to normal, not flipped once more: a quit inside the field may already have put the
+    // movement's gravity back (only the rig is still mirrored) when the field's exit or its
+    // switch-off comes.
+    PlayerMovementOnlyTouch* movement = player.PlayerMovement();
+    const Platform::Transform* rig = player.playerRigTransform;
     if (movement != nullptr && movement->gravityModifier < 0) {
-        player->ChangeGravityModifier();
+        player.ChangeGravityModifier();
     } else if (rig != nullptr && rig->localScale().y < 0) {
-        player->ChangePlayerTransformsForGravityTrap();
+        player.ChangePlayerTransformsForGravityTrap();
     }
     if (movement != nullptr) {
         movement->ApplyGravity();

@@ -6,6 +6,10 @@ namespace Platform {
 class ParticleSystem;
 }
 
+namespace QuorvexAstronaut::NS_Player {
+class Player;
+}
+
 namespace QuorvexAstronaut::NS_Traps {
 
 /// The gravity field, a band standing on the bottom edge. Inside it the astronaut's gravity is
@@ -18,6 +22,9 @@ public:
     void OnCollisionEnter2D(const Platform::Collision2D& collision) override;
     void OnTriggerExit2D(Platform::Collider2D& other) override;
     void OnCollisionExit2D(const Platform::Collision2D& collision) override;
+    /// Switched off with the astronaut inside (a quit clears the pools), the field hears no exit
+    /// hook: it puts gravity back itself.
+    void OnDisable() override;
     void OnObjectReuse() override;
 
     Platform::ParticleSystem* pushFX = nullptr;
@@ -28,6 +35,9 @@ protected:
 private:
     void Enter(Platform::Collider2D& other);
     void Leave(Platform::Collider2D& other);
+    void Restore(NS_Player::Player& player);
+
+    bool playerInside = false;
 };
 
 } // namespace QuorvexAstronaut::NS_Traps

@@ -64,11 +64,15 @@ void MeteorShower::MoveStep() {
     const Platform::Vector2 next =
         Platform::Mathf::MoveTowards({at.x, at.y}, targetPos, moveSpeed * dt * factor);
     transform().SetPosition({next.x, next.y, at.z});
-    // Only the shower's last meteor takes the shower away, so the others fly on after it dies.
+    // The shower's last meteor takes the shower away, so the others fly on after it dies. Once it
+    // has been shot the survivors do it: a shower left on would come back with its survivors still
+    // where they stopped, since the pool switches on only what is off.
     Platform::Transform* shower = transform().parent();
-    if (shower == nullptr || shower->childCount() == 0 ||
-        shower->GetChild(shower->childCount() - 1)->gameObject().name() != gameObject().name() ||
-        !CheckTimeForUpdate(kBoundsCheckInterval)) {
+    if (shower == nullptr || shower->childCount() == 0) {
+        return;
+    }
+    const Platform::GameObject& last = shower->GetChild(shower->childCount() - 1)->gameObject();
+    if ((last.name() != gameObject().name() && last.activeSelf()) || !CheckTimeForUpdate(kBoundsCheckInterval)) {
         return;
     }
     const GameController* game = GameController::controller;

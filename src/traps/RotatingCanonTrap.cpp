@@ -36,6 +36,8 @@ const DestroyableTrap::Rules& RotatingCanonTrap::DestroyRules() const {
 void RotatingCanonTrap::KnockOutEffects() { DeathByMetalFx(); }
 
 void RotatingCanonTrap::OnObjectReuse() {
+    // A copy handed out again while still in play must not fire and step twice.
+    StopAllRoutines();
     startFire = false;
     StopFlashing();
     health = healthBKP;

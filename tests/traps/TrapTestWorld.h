@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/GameEvents.h"
 #include "core/PoolManager.h"
+#include "core/TimeController.h"
 #include "meta/AchievementController.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -28,6 +29,16 @@ using QuorvexAstronaut::NS_Core::NS_Singleton::AchievementController;
 using QuorvexAstronaut::NS_Core::NS_Singleton::FXAudioController;
 using QuorvexAstronaut::NS_Core::NS_Singleton::GameController;
 using QuorvexAstronaut::NS_Core::NS_Singleton::PoolManager;
+using QuorvexAstronaut::NS_Core::NS_Singleton::TimeController;
+
+/// The traps' speed factor for the life of the guard; full speed again afterwards, so one test's
+/// slow-down never reaches the next.
+struct EnemyTimeScale {
+    explicit EnemyTimeScale(float factor) { TimeController::enemyTimeScale = factor; }
+    ~EnemyTimeScale() { TimeController::enemyTimeScale = 1; }
+    EnemyTimeScale(const EnemyTimeScale&) = delete;
+    EnemyTimeScale& operator=(const EnemyTimeScale&) = delete;
+};
 
 /// Every achievement check, in order.
 class AchievementLog final : public AchievementController {
@@ -135,6 +146,21 @@ struct TrapWorld : TestSupport::TestWorld {
         templates.push_back(std::move(made));
         pools.CreatePool(templates.back(), copies);
         return templates.back();
+    }
+
+    /// The switched-on copies of a pooled template, in the pool's order.
+    std::vector<Platform::GameObject*> CopiesOn(const Platform::ObjectTemplate& made) const {
+        std::vector<Platform::GameObject*> on;
+        const auto pool = pools.poolDictionary.find(made.id());
+        if (pool == pools.poolDictionary.end()) {
+            return on;
+        }
+        for (const auto& copy : pool->second.copies) {
+            if (copy.gob->activeSelf()) {
+                on.push_back(copy.gob);
+            }
+        }
+        return on;
     }
 
     /// World positions of the switched-on copies of one effect.
