@@ -195,6 +195,9 @@ int Run(const CommandLine& commandLine) {
             }}};
         });
     } else {
+        // The game's sounds are synthesised before its scene is built, which gives each sound its
+        // pooled players.
+        engine.Service<Platform::AudioLibrary>().LoadAll(Platform::AssetFolder::File("audio"));
         engine.RegisterScene(1, "Game", [] { return QuorvexAstronaut::Scene::GameSceneSteps(); });
     }
     engine.LoadScene(1);

@@ -1,19 +1,29 @@
 #pragma once
 
-#include "core/Singleton.h"
+#include "core/AudioController.h"
 #include "platform/audio/AudioSource.h"
 
+#include <memory>
+
 namespace Platform {
+class AudioClip;
 class ObjectTemplate;
-}
+} // namespace Platform
 
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
-/// The game's sound effects. Its own source carries the jetpack loop, which the movement
-/// component plays while the jetpack fires; with no source set the jetpack stays silent.
-class FXAudioController : public Singleton<FXAudioController> {
+/// The game's sound effects, each from a pool of one-shot players. Its own source carries the
+/// jetpack loop, which the movement component plays while the jetpack fires; with no source set
+/// the jetpack stays silent.
+class FXAudioController : public AudioController<FXAudioController> {
 public:
-    bool IsAudioOn() const { return isAudioOn; }
+    /// The clips of the controller's own source.
+    struct FX_Audio {
+        std::shared_ptr<const Platform::AudioClip> jetpack;
+    };
+
+    /// Sets the jetpack on the own source and makes the pools of the table below.
+    void Start() override;
 
     /// The pooled sound players of the game's effects.
     struct FxPool {
@@ -58,15 +68,11 @@ public:
         const Platform::ObjectTemplate* continueFlicking = nullptr;
     };
 
-    /// Plays `clip` from its pool (a random pitch of 0.8 to 1.2 with `editPitch`); nothing while
-    /// the sound switch is off or the sound has no pool yet.
-    virtual void ReuseAudioClip(const Platform::ObjectTemplate* /*clip*/, bool /*editPitch*/) {}
+    const FX_Audio& FxAudio() const { return FX_AUDIO; }
+    const FxPool& FxPoolRecord() const { return fxPool; }
 
+    FX_Audio FX_AUDIO;
     FxPool fxPool;
-    /// Effect sounds play only while set (the player's sound switch).
-    bool isAudioOn = true;
-    /// Non-owning; a component of the controller's own object, or nullptr.
-    Platform::AudioSource* audioSource = nullptr;
 };
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Singleton

@@ -8,6 +8,11 @@
 #include "core/GameController.h"
 #include "core/Parallax.h"
 #include "core/FXAudioController.h"
+#include "core/UI_AudioController.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "scene/SoundTemplates.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CapsuleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -468,7 +473,23 @@ void BuildRun(Platform::Scene& scene, Build& build) {
     build.beaconLabel = &text;
 
     scene.CreateObject("TouchController").AddComponent<NS_Core::NS_Singleton::TouchController>();
-    scene.CreateObject("FXAudioController").AddComponent<NS_Core::NS_Singleton::FXAudioController>();
+    // The sound controllers, with a one-shot player template for every sound that is loaded.
+    GameObject& effectsObject = scene.CreateObject("FXAudioController");
+    auto& effects = effectsObject.AddComponent<NS_Core::NS_Singleton::FXAudioController>();
+    auto& jetpack = effectsObject.AddComponent<Platform::AudioSource>();
+    jetpack.SetLoop(true);
+    jetpack.SetOutputGroup(Platform::AudioGroup::Effects);
+    effects.audioSource = &jetpack;
+    auto& interface = scene.CreateObject("UI_AudioController").AddComponent<NS_Core::NS_Singleton::UI_AudioController>();
+    BuildSoundTemplates(effects, interface, scene.engine().Service<Platform::AudioLibrary>());
+    if (NS_Player::ItemFunctioning* items = build.itemFunctioning) {
+        const NS_Core::NS_Singleton::FXAudioController::FxPool& sounds = effects.fxPool;
+        items->burstButton.durationSound = sounds.fireBarrageDuration;
+        items->shieldButton.durationSound = sounds.shieldDuration;
+        items->laserButton.durationSound = sounds.laserDuration;
+        items->matrixButton.durationSound = sounds.matrixDuration;
+        items->magnetButton.durationSound = sounds.magnetDuration;
+    }
     auto& movement = *astronaut.GetComponent<PlayerMovementOnlyTouch>();
     movement.cm = &virtualCamera;
     movement.ct = &virtualCamera.body;
