@@ -8,6 +8,7 @@
 #include "core/GameController.h"
 #include "core/Parallax.h"
 #include "core/FXAudioController.h"
+#include "core/MusicController.h"
 #include "core/UI_AudioController.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioMixer.h"
@@ -481,7 +482,16 @@ void BuildRun(Platform::Scene& scene, Build& build) {
     jetpack.SetOutputGroup(Platform::AudioGroup::Effects);
     effects.audioSource = &jetpack;
     auto& interface = scene.CreateObject("UI_AudioController").AddComponent<NS_Core::NS_Singleton::UI_AudioController>();
-    BuildSoundTemplates(effects, interface, scene.engine().Service<Platform::AudioLibrary>());
+    const Platform::AudioLibrary& library = scene.engine().Service<Platform::AudioLibrary>();
+    BuildSoundTemplates(effects, interface, library);
+    GameObject& musicObject = scene.CreateObject("MusicController");
+    auto& music = musicObject.AddComponent<NS_Core::NS_Singleton::MusicController>();
+    auto& musicSource = musicObject.AddComponent<Platform::AudioSource>();
+    musicSource.SetLoop(true);
+    musicSource.SetOutputGroup(Platform::AudioGroup::Music);
+    music.audioSource = &musicSource;
+    music.menuMusic = library.Contains("menuMusic") ? library.Get("menuMusic") : nullptr;
+    music.gamePlayMusic = library.Contains("gamePlayMusic") ? library.Get("gamePlayMusic") : nullptr;
     if (NS_Player::ItemFunctioning* items = build.itemFunctioning) {
         const NS_Core::NS_Singleton::FXAudioController::FxPool& sounds = effects.fxPool;
         items->burstButton.durationSound = sounds.fireBarrageDuration;
