@@ -29,6 +29,9 @@ struct WindowSettings {
     int width = 1280;
     int height = 720;
     bool vsync = true;
+    /// A window that loses focus pauses the application, as a phone app sent to the background
+    /// does: its pause hooks run and game time stands still until focus comes back.
+    bool pauseWhenUnfocused = true;
 };
 
 /// A window for headless runs: no events but a close request, nothing to show.

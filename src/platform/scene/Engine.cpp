@@ -65,7 +65,7 @@ Engine* Engine::TryCurrent() { return currentEngine; }
 
 void Engine::RunFrame(double unscaledDelta, double realtimeSinceStartup) {
     realtime = realtimeSinceStartup >= 0 ? realtimeSinceStartup : realtime + std::max(0.0, unscaledDelta);
-    Time::BeginFrame(unscaledDelta, realtime);
+    Time::BeginFrame(applicationPaused ? 0.0 : unscaledDelta, realtime);
 
     RunFrameCallbacks(FramePhase::Input);
 
@@ -425,6 +425,10 @@ void Engine::SetApplicationFocus(bool hasFocus) {
 }
 
 void Engine::SetApplicationPause(bool paused) {
+    if (paused == applicationPaused) {
+        return;
+    }
+    applicationPaused = paused;
     for (std::size_t i = 0; i < live.size(); ++i) {
         if (live[i] != nullptr) {
             live[i]->OnApplicationPause(paused);

@@ -121,7 +121,11 @@ public:
 
     /// Application events, delivered at once to every enabled, active component.
     void SetApplicationFocus(bool hasFocus);
+    /// The application going to the background (true) or coming back: runs every component's
+    /// OnApplicationPause once per change. While paused, frames advance no game time, scaled or
+    /// unscaled: the game stands still as a phone app in the background does.
     void SetApplicationPause(bool paused);
+    bool isApplicationPaused() const { return applicationPaused; }
 
     /// Asks the app's loop to end after this frame.
     void Quit() { quitRequested = true; }
@@ -163,6 +167,7 @@ private:
     std::vector<FrameCallback> frameCallbacks;
     std::vector<FrameCallback> addedCallbacks;
     bool callbacksRunning = false;
+    bool applicationPaused = false;
     std::uint32_t nextCallbackId = 1;
     std::vector<std::pair<const char*, std::unique_ptr<EngineService>>> services;
     std::unique_ptr<RoutineScheduler> scheduler;

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,34 @@ TEST(Engine, FrameCallbacksRunInPhaseAndOrderAndCanBeRemovedFromInside) {
     engine.RunFrame(1.0 / 60.0);
     engine.RunFrame(1.0 / 60.0);
     EXPECT_EQ(log, (Log{"tweens", "camera", "draw", "input", "camera", "draw"}));
+}
+
+namespace {
+/// Counts its application pause calls.
+struct PauseLog : Component {
+    std::vector<bool> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+} // namespace
+
+TEST(Engine, AnApplicationInTheBackgroundStandsStill) {
+    Engine engine;
+    Scene& scene = engine.CreateScene(1, "test");
+    PauseLog& log = scene.CreateObject("log").AddComponent<PauseLog>();
+    engine.RunFrame(1.0 / 60);
+    const float before = Time::time();
+    const float unscaledBefore = Time::unscaledTime();
+
+    engine.SetApplicationPause(true);
+    engine.SetApplicationPause(true); // no change, no second call
+    for (int i = 0; i < 30; ++i) {
+        engine.RunFrame(1.0 / 60);
+    }
+    EXPECT_FLOAT_EQ(Time::time(), before) << "no game time passes in the background";
+    EXPECT_FLOAT_EQ(Time::unscaledTime(), unscaledBefore);
+
+    engine.SetApplicationPause(false);
+    engine.RunFrame(1.0 / 60);
+    EXPECT_NEAR(Time::time(), before + 1.0f / 60, 1e-5f);
+    EXPECT_EQ(log.calls, (std::vector<bool>{true, false}));
 }

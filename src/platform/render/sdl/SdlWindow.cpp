@@ -74,14 +74,22 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, Engine& engine) 
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         engine.SetApplicationFocus(true);
+        if (pauseWhenUnfocused && !minimized) {
+            engine.SetApplicationPause(false);
+        }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         engine.SetApplicationFocus(false);
+        if (pauseWhenUnfocused) {
+            engine.SetApplicationPause(true);
+        }
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        minimized = true;
         engine.SetApplicationPause(true);
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        minimized = false;
         engine.SetApplicationPause(false);
         break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -118,9 +126,14 @@ std::unique_ptr<SdlWindow> CreateSdlWindow(const WindowSettings& settings, std::
         return nullptr;
     }
     auto created = std::make_unique<SdlWindow>(window, renderer);
+    created->pauseWhenUnfocused = settings.pauseWhenUnfocused;
     const JsonValue windowSettings = Settings::Section("window");
     if (const JsonValue* fullscreen = windowSettings.Find("fullscreen"); fullscreen != nullptr && fullscreen->AsBool()) {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    // The settings file may keep the game running behind other windows.
+    if (const JsonValue* pause = windowSettings.Find("pauseWhenUnfocused"); pause != nullptr && pause->IsBool()) {
+        created->pauseWhenUnfocused = pause->AsBool();
     }
     return created;
 }

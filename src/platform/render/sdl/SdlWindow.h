@@ -38,6 +38,11 @@ private:
     SDL_Renderer* renderer;
     std::vector<std::function<void(const SDL_Event&)>> handlers;
     bool open = true;
+    bool minimized = false;
+
+public:
+    /// See `WindowSettings::pauseWhenUnfocused`.
+    bool pauseWhenUnfocused = true;
 };
 
 /// A desktop window, or nullptr with `error` filled when no display can be opened. Set
