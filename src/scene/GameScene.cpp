@@ -595,7 +595,7 @@ void BuildScreens(Platform::Scene& scene, Build& build) {
     Platform::Button& play = ui.TextButton(homeRoot, "PLAY", {520, 160});
     UiBuilder::Place(*play.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {0, 170});
     play.AddListener([] { NS_Events::UIEvents::RaiseOnClickStartButton(); });
-    Platform::Text& hint = ui.Label(homeRoot, "Hold the left half (or Space) to fly, let go to fall", UiBuilder::TextRole::Caption);
+    Platform::Text& hint = ui.Label(homeRoot, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups", UiBuilder::TextRole::Caption);
     UiBuilder::Place(*hint.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {0, 70},
                      Platform::Vector2{1400, 60});
 
