@@ -1,5 +1,7 @@
 #include "core/TimeController.h"
 
+#include "backend/SaveDataController.h"
+#include "core/FXAudioController.h"
 #include "core/GameController.h"
 #include "core/GameEvents.h"
 #include "core/UIEvents.h"
@@ -7,6 +9,7 @@
 #include "platform/time/Time.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
@@ -21,11 +24,15 @@ constexpr float kEndMargin = 0.05f;
 } // namespace
 
 void TimeController::OnEnable() {
+    GameEvents::OnGameOver.Add<&TimeController::OnGameOver>(this);
+    GameEvents::OnContinue.Add<&TimeController::OnContinue>(this);
     UIEvents::OnClickPause.Add<&TimeController::OnPause>(this);
     UIEvents::OnClickQuitGame.Add<&TimeController::OnQuit>(this);
 }
 
 void TimeController::OnDisable() {
+    GameEvents::OnGameOver.Remove<&TimeController::OnGameOver>(this);
+    GameEvents::OnContinue.Remove<&TimeController::OnContinue>(this);
     UIEvents::OnClickPause.Remove<&TimeController::OnPause>(this);
     UIEvents::OnClickQuitGame.Remove<&TimeController::OnQuit>(this);
 }
@@ -81,6 +88,48 @@ void TimeController::SlowDownTimeForEnemies(float duration, bool useEnemySlowTim
 
 void TimeController::SlowWholeGameBriefly() {
     StartRoutine(SlowTime(0.2f, 1, 1, [](float value) { Platform::Time::SetTimeScale(value); }, nullptr, {}));
+}
+
+void TimeController::PrepareTimeConfigForSlow() {
+    Platform::Time::SetTimeScale(1);
+    Platform::Time::SetFixedDeltaTime(kSlowPhysicsStep);
+}
+
+void TimeController::GameOverSlow() {
+    PrepareTimeConfigForSlow();
+    ScaleTimeForGameOver([this] { AfterSlowGameOverAction(); });
+}
+
+void TimeController::ContinueSlow() {
+    PrepareTimeConfigForSlow();
+    ScaleTimeForGameOver([this] { AfterSlowContinueAction(); });
+}
+
+void TimeController::ScaleTimeForGameOver(std::function<void()> afterSlow) {
+    StartRoutine(SlowTime(0, 1, gameOverSlowTimeDuration, [](float value) { Platform::Time::SetTimeScale(value); },
+                          &slowGameOverCurve, std::move(afterSlow)));
+}
+
+void TimeController::SetBeaconToLastPosition() {
+    if (GameController* game = GameController::controller) {
+        game->UpdateBeaconPos();
+        game->SetBeaconToPosition();
+    }
+}
+
+void TimeController::AfterSlowContinueAction() { SetBeaconToLastPosition(); }
+
+void TimeController::AfterSlowGameOverAction() {
+    SetBeaconToLastPosition();
+    if (GameController* game = GameController::controller) {
+        game->GameOver();
+    }
+    if (const FXAudioController* effects = FXAudioController::controller; effects != nullptr && effects->audioSource) {
+        effects->audioSource->Stop();
+    }
+    if (SaveDataController* save = SaveDataController::controller) {
+        save->SaveGame();
+    }
 }
 
 void TimeController::OnPause() { Platform::Time::SetTimeScale(0); }

@@ -40,6 +40,22 @@ public:
     /// The whole game slowed to 0.2 and back to full speed over 1 s (the rocket's explosion).
     void SlowWholeGameBriefly();
 
+    /// Time scale 1 and the fine physics step (0.002 s) for the knock-out slow motion; the step
+    /// stays fine for the rest of the process.
+    void PrepareTimeConfigForSlow();
+    /// The knock-out slow motion, then the game frozen and `afterSlow`.
+    void GameOverSlow();
+    void ContinueSlow();
+    void ScaleTimeForGameOver(std::function<void()> afterSlow);
+    void SetBeaconToLastPosition();
+    /// After a knock-out that offers a continue: the beacon to the best distance.
+    void AfterSlowContinueAction();
+    /// After the last knock-out of a run: the beacon, the run's end and a save, the jetpack silent.
+    void AfterSlowGameOverAction();
+
+    /// The physics step of the slow motion and of every later run, seconds.
+    static constexpr float kSlowPhysicsStep = 0.002f;
+
     float EnemySlowTimeDuration() const { return enemySlowTimeDuration; }
     const Platform::AnimationCurve& SlowEnemyCurve() const { return slowEnemyCurve; }
 
@@ -49,6 +65,8 @@ public:
     Platform::AnimationCurve slowEnemyCurve;
 
 private:
+    void OnGameOver() { GameOverSlow(); }
+    void OnContinue() { ContinueSlow(); }
     void OnPause();
     void OnQuit();
 };

@@ -91,6 +91,7 @@ struct Build {
     SpawningTuning spawning;
     TrapsTuning traps;
     ItemsTuning items;
+    TimeTuning time;
     GameObject* cameraObject = nullptr;
     GameObject* borderTop = nullptr;
     NS_Player::ItemFunctioning* itemFunctioning = nullptr;
@@ -114,6 +115,7 @@ void LoadTuning(Build& build) {
     LoadSceneTuning("spawning", build.spawning);
     LoadSceneTuning("traps", build.traps);
     LoadSceneTuning("items", build.items);
+    LoadSceneTuning("time", build.time);
     const std::vector<std::string> problems = CheckSpawningTuning(build.spawning);
     for (const std::string& problem : problems) {
         Platform::Log::Error("tuning: {0}", problem);
@@ -127,8 +129,16 @@ void LoadTuning(Build& build) {
 
 void BuildRunController(Platform::Scene& scene, Build& build) {
     auto& time = scene.CreateObject("TimeController").AddComponent<NS_Core::NS_Singleton::TimeController>();
-    // The traps start slow and come back to speed late in the slow motion.
-    time.slowEnemyCurve = Platform::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    auto curve = [](const std::vector<PointTuning>& keys) {
+        Platform::AnimationCurve made;
+        for (const PointTuning& key : keys) {
+            made.AddKey(key.x, key.y);
+        }
+        return made;
+    };
+    time.gameOverSlowTimeDuration = build.time.gameOverSlowTimeDuration;
+    time.slowGameOverCurve = curve(build.time.slowGameOverCurve);
+    time.slowEnemyCurve = curve(build.time.slowEnemyCurve);
     auto& upgrades = scene.CreateObject("ItemUpgradeController").AddComponent<NS_Core::NS_Singleton::ItemUpgradeController>();
     int id = 0;
     for (const ItemUpgradeTuning& item : build.items.upgrades) {

@@ -1,5 +1,7 @@
 #include "scene/RunScreensStandIn.h"
 
+#include "platform/time/Time.h"
+
 #include "core/GameEvents.h"
 #include "core/UIEvents.h"
 #include "platform/scene/GameObject.h"
@@ -45,6 +47,12 @@ void RunScreensStandIn::OnQuit() {
 void RunScreensStandIn::OnKnockOut() { StartRoutine(EndRunAfterPause()); }
 
 Platform::Routine RunScreensStandIn::EndRunAfterPause() {
+    // The knock-out's slow motion first, until it freezes the game (a few seconds at most).
+    float waited = 0;
+    while (Platform::Time::timeScale() > 0 && waited < kLongestSlowMotion) {
+        co_await Platform::NextFrame{};
+        waited += Platform::Time::unscaledDeltaTime();
+    }
     co_await Platform::RealSeconds{endPause};
     UIEvents::RaiseOnClickQuitGame();
 }

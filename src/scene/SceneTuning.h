@@ -138,6 +138,18 @@ struct SpawningTuning {
     std::vector<int> searchLayers{7, 8};
 };
 
+/// assets/tuning/time.jsonc: the slow motions. A curve is a list of keys: x the elapsed fraction
+/// (0..1), y the value.
+struct TimeTuning {
+    /// Seconds of game time of the knock-out slow motion.
+    float gameOverSlowTimeDuration = 0.45f;
+    /// The global time scale over the knock-out slow motion; it must start above 0.
+    std::vector<PointTuning> slowGameOverCurve{{0, 0.4f}, {1, 0.1f}};
+    /// How far the traps are back to full speed over the slow-motion power-up (0: at 0.16, 1:
+    /// at full speed).
+    std::vector<PointTuning> slowEnemyCurve{{0, 0}, {0.6f, 0.25f}, {1, 1}};
+};
+
 /// Health, speeds and push-backs of one trap kind.
 struct TrapKindTuning {
     float health = 1;
@@ -189,6 +201,7 @@ PLATFORM_JSON_FIELDS(SpawningTuning, trapCounter, itemCounter, spawningDelays, s
                      minStarAmountPerSpawn, maxStarAmountPerSpawn, X_SpawningCenter, minSpawningPos, maxSpawningPos,
                      staticSlots, offScreenSlots, spiralMeteorPosition, searchLayers)
 PLATFORM_JSON_FIELDS(TrapKindTuning, health, moveSpeed, backPushSpeed)
+PLATFORM_JSON_FIELDS(TimeTuning, gameOverSlowTimeDuration, slowGameOverCurve, slowEnemyCurve)
 PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor, spiralMeteor,
                      blackHole, gravityField, staticObstacle, rotatingMinScale, rotatingMaxScale, enemyBulletSpeed,
                      enemyBulletLifeSpan, showerMinSpeed, showerMaxSpeed, showerMinScale, showerMaxScale,

@@ -1,5 +1,7 @@
 #include "core/TimeController.h"
 
+#include "backend/SaveDataController.h"
+
 #include "core/GameController.h"
 #include "core/GameEvents.h"
 #include "core/UIEvents.h"
@@ -155,4 +157,66 @@ TEST(TimeController, QuitStopsTheBlendsAndRestoresFullSpeed) {
     EXPECT_EQ(Platform::Time::timeScale(), 1) << "the blends do not carry on";
     EXPECT_EQ(TimeController::enemyTimeScale, 1);
     EXPECT_EQ(world.pauseButtonOn.calls, 0);
+}
+
+namespace {
+
+/// Counts the saves of the run's end.
+class SaveLog final : public QuorvexAstronaut::NS_Core::NS_Singleton::SaveDataController {
+public:
+    void SaveGame() override { ++saves; }
+    int saves = 0;
+};
+
+} // namespace
+
+TEST(TimeController, AGameOverSlowsTheGameThenFreezesItAndEndsTheRun) {
+    TimeWorld world;
+    SaveLog& save = world.Create("save").AddComponent<SaveLog>();
+    world.time.gameOverSlowTimeDuration = 0.3f;
+    world.time.slowGameOverCurve = Platform::AnimationCurve::Linear(0, 0.5f, 1, 0.2f);
+    world.Frames(1);
+    world.game.hasStarted = true;
+    world.game.isGameOver = false;
+    GameEvents::RaiseOnGameOver(); // sets isGameOver
+    EXPECT_FLOAT_EQ(Platform::Time::fixedDeltaTime(), TimeController::kSlowPhysicsStep);
+    world.Frames(3);
+    EXPECT_GT(Platform::Time::timeScale(), 0);
+    EXPECT_LT(Platform::Time::timeScale(), 0.6f) << "slowed";
+    for (int i = 0; i < 300 && Platform::Time::timeScale() > 0; ++i) {
+        world.Frames(1);
+    }
+    EXPECT_EQ(Platform::Time::timeScale(), 0) << "frozen at the end";
+    EXPECT_GE(save.saves, 1) << "the run's end is saved";
+    UIEvents::RaiseOnClickQuitGame();
+    EXPECT_EQ(Platform::Time::timeScale(), 1);
+    EXPECT_FLOAT_EQ(Platform::Time::fixedDeltaTime(), TimeController::kSlowPhysicsStep)
+        << "the fine step stays for every later run";
+    Platform::Time::SetFixedDeltaTime(0.02f);
+}
+
+TEST(TimeController, AGameOverWhilePausedStartsNoSlowMotionAndAQuitStopsOne) {
+    {
+        TimeWorld world;
+        world.game.isGamePaused = true;
+        GameEvents::RaiseOnGameOver();
+        world.Frames(30);
+        EXPECT_EQ(Platform::Time::timeScale(), 1) << "nothing set while paused";
+        world.game.isGamePaused = false;
+    }
+    {
+        TimeWorld world;
+        SaveLog& save = world.Create("save").AddComponent<SaveLog>();
+        world.time.gameOverSlowTimeDuration = 5;
+        world.time.slowGameOverCurve = Platform::AnimationCurve::Linear(0, 0.5f, 1, 0.2f);
+        world.Frames(1);
+        world.game.isGameOver = false;
+        GameEvents::RaiseOnGameOver();
+        world.Frames(5);
+        UIEvents::RaiseOnClickQuitGame();
+        world.Frames(120);
+        EXPECT_EQ(Platform::Time::timeScale(), 1);
+        EXPECT_EQ(save.saves, 0) << "no end of run after a quit";
+    }
+    Platform::Time::SetFixedDeltaTime(0.02f);
 }
