@@ -38,6 +38,10 @@ TEST(SceneTuning, EveryShippedTuningFileIsClean) {
     Scene::SpawningTuning spawning;
     Scene::TrapsTuning traps;
     Scene::ItemsTuning items;
+    Scene::TimeTuning time;
+    EXPECT_EQ(Platform::LoadTuning(folder / "time.jsonc", time), std::vector<std::string>{});
+    ASSERT_FALSE(time.slowGameOverCurve.empty());
+    EXPECT_GT(time.slowGameOverCurve.front().y, 0) << "time must move at the start of the slow motion";
     EXPECT_EQ(Platform::LoadTuning(folder / "items.jsonc", items), std::vector<std::string>{});
     EXPECT_EQ(items.upgrades.size(), 6u) << "every power-up but none twice";
     EXPECT_EQ(Platform::LoadTuning(folder / "spawning.jsonc", spawning), std::vector<std::string>{});
