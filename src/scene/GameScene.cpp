@@ -9,6 +9,11 @@
 #include "core/Parallax.h"
 #include "core/FXAudioController.h"
 #include "core/MusicController.h"
+#include "core/PauseButton.h"
+#include "core/QuitButton.h"
+#include "core/ResumeButton1.h"
+#include "core/SafeGameplayStopwatch.h"
+#include "platform/ui/Theme.h"
 #include "core/UI_AudioController.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioMixer.h"
@@ -574,6 +579,77 @@ void BuildSpawning(Platform::Scene& scene, Build& build) {
     object.SetActive(true);
 }
 
+/// The run's pause button (top left), the pause screen with its quit confirmation, and the safe
+/// countdown that gives the game back after a resume or a continue.
+void BuildPauseFlow(Platform::Scene& scene, Platform::RectTransform& runRoot) {
+    using Platform::UiBuilder;
+    using Anchor = UiBuilder::Anchor;
+    using Style = Platform::Theme::ButtonStyle;
+    const UiBuilder ui;
+    namespace Buttons = NS_Core::NS_Buttons;
+
+    Platform::Button& pause = ui.IconButton(runRoot, "ui_icon_pause", {120, 120});
+    pause.navigable = false; // Escape and Start press it through their own binding
+    UiBuilder::Place(*pause.gameObject().GetComponent<Platform::RectTransform>(), Anchor::TopLeft, {40, -30});
+
+    // The pause screen darkens the field behind a panel.
+    Platform::Canvas& paused = UiBuilder::MakeCanvas(scene, "PauseCanvas", 20);
+    Platform::RectTransform& pausedRoot = paused.rect();
+    pausedRoot.gameObject().AddComponent<Platform::Image>().color = Platform::Color{0.02f, 0.03f, 0.1f, 0.72f};
+    Platform::RectTransform& panel = ui.Panel(pausedRoot, {720, 640});
+    Platform::Text& title = ui.Label(panel, "PAUSED", Platform::Theme::TextRole::Title);
+    UiBuilder::Place(*title.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Top, {0, -60},
+                     Platform::Vector2{600, 110});
+    Platform::Button& resume = ui.TextButton(panel, "RESUME", {480, 130}, Style::Positive);
+    UiBuilder::Place(*resume.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, 40});
+    Platform::Button& restart = ui.TextButton(panel, "RESTART", {480, 110}, Style::Primary);
+    UiBuilder::Place(*restart.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, -110});
+    Platform::Button& quit = ui.TextButton(panel, "QUIT", {480, 110}, Style::Negative);
+    UiBuilder::Place(*quit.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, -240});
+
+    Platform::RectTransform& warning = ui.Panel(pausedRoot, {760, 420});
+    Platform::Text& question = ui.Label(warning, "Leave this run?", Platform::Theme::TextRole::Heading);
+    UiBuilder::Place(*question.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Top, {0, -70},
+                     Platform::Vector2{680, 90});
+    Platform::Button& yes = ui.TextButton(warning, "YES", {280, 120}, Style::Negative);
+    UiBuilder::Place(*yes.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {-160, 60});
+    Platform::Button& no = ui.TextButton(warning, "NO", {280, 120}, Style::Positive);
+    UiBuilder::Place(*no.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {160, 60});
+    warning.gameObject().SetActive(false);
+
+    auto& pauseFlow = pause.gameObject().AddComponent<Buttons::PauseButton>();
+    pauseFlow.pausedBG = &paused.gameObject();
+    pauseFlow.warningScreen = &warning.gameObject();
+    pauseFlow.pauseButton = &pause;
+    pause.AddListener([&pauseFlow] { pauseFlow.OnClickPauseButton(); });
+    yes.AddListener([&pauseFlow] { pauseFlow.OnClickYesButton(); });
+    no.AddListener([&pauseFlow] { pauseFlow.OnClickNoButton(); });
+    GameObject* warningObject = &warning.gameObject();
+    quit.AddListener([warningObject] { warningObject->SetActive(true); });
+
+    auto& resuming = resume.gameObject().AddComponent<Buttons::ResumeButton1>();
+    resuming.pausedBg = &paused.gameObject();
+    resuming.pauseButton = &pause;
+    resume.AddListener([&resuming] { resuming.OnClickResumeButton(); });
+    auto& restarting = restart.gameObject().AddComponent<Buttons::RestartButton>();
+    restarting.restartButton = &restart;
+    restart.AddListener([&restarting] {
+        restarting.AnalyticsRestartOnPause();
+        restarting.OnClickRestarButton();
+    });
+
+    // The countdown: a large number in the middle of the field.
+    Platform::Text& count = ui.Label(runRoot, "3", Platform::Theme::TextRole::Title);
+    count.fontSize = 220;
+    UiBuilder::Place(*count.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, 40},
+                     Platform::Vector2{400, 300});
+    auto& countdown = runRoot.gameObject().AddComponent<Buttons::SafeGameplayStopwatch>();
+    countdown.counterText = &count;
+    countdown.pauseButton = &pause;
+    count.gameObject().SetActive(false);
+    paused.gameObject().SetActive(false);
+}
+
 /// A counter's number (the Text among the counter's children).
 Platform::Text* CounterText(Platform::RectTransform& counter) {
     return counter.gameObject().GetComponentInChildren<Platform::Text>(true);
@@ -621,6 +697,7 @@ void BuildScreens(Platform::Scene& scene, Build& build) {
     if (build.itemFunctioning != nullptr) {
         BuildItemStack(runRoot, *build.itemFunctioning, Sprites(scene));
     }
+    BuildPauseFlow(scene, runRoot);
     run.gameObject().SetActive(false);
 
     game.homeScreenPlayerStats = &view;
