@@ -27,12 +27,6 @@ void Show(Platform::GameObject* object, bool on) {
     }
 }
 
-void PlayUi(const Platform::ObjectTemplate* UI_AudioController::GuiAudioPool::*clip) {
-    if (UI_AudioController* sounds = UI_AudioController::controller) {
-        sounds->ReuseAudioClip(sounds->guiAudioPool.*clip, false);
-    }
-}
-
 } // namespace
 
 void PauseButton::OnEnable() {
@@ -65,7 +59,7 @@ void PauseButton::OnClickPauseButton() {
     if (game == nullptr || game->isGameOver || game->isGamePaused) {
         return;
     }
-    PlayUi(&UI_AudioController::GuiAudioPool::openMenuSound);
+    UI_AudioController::Play(&UI_AudioController::GuiAudioPool::openMenuSound);
     UIEvents::RaiseOnClickPause();
     Show(pausedBG, true);
     if (pauseButton != nullptr) {
@@ -75,7 +69,7 @@ void PauseButton::OnClickPauseButton() {
 
 void PauseButton::OnClickYesButton() {
     VibrationController::Vibrate(kClickVibration);
-    PlayUi(&UI_AudioController::GuiAudioPool::close);
+    UI_AudioController::Play(&UI_AudioController::GuiAudioPool::close);
     UIEvents::RaiseOnClickQuitGame();
 }
 

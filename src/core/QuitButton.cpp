@@ -12,16 +12,6 @@ namespace QuorvexAstronaut::NS_Core::NS_Buttons {
 
 using NS_Events::UIEvents;
 
-namespace {
-
-void PlayUi(const Platform::ObjectTemplate* NS_Singleton::UI_AudioController::GuiAudioPool::*clip) {
-    if (auto* sounds = NS_Singleton::UI_AudioController::controller) {
-        sounds->ReuseAudioClip(sounds->guiAudioPool.*clip, false);
-    }
-}
-
-} // namespace
-
 void QuitButton::OnEnable() {
     if (quitButton != nullptr) {
         quitButton->SetInteractable(true);
@@ -33,7 +23,7 @@ void QuitButton::OnClickQuitButton() {
     if (quitButton != nullptr) {
         quitButton->SetInteractable(false);
     }
-    PlayUi(&NS_Singleton::UI_AudioController::GuiAudioPool::backButton);
+    NS_Singleton::UI_AudioController::Play(&NS_Singleton::UI_AudioController::GuiAudioPool::backButton);
     UIEvents::RaiseOnClickQuitGame();
     if (auto* game = NS_Singleton::GameController::controller) {
         game->SaveProgress();
@@ -55,7 +45,7 @@ void RestartButton::OnClickRestarButton() {
     if (restartButton != nullptr) {
         restartButton->SetInteractable(false);
     }
-    PlayUi(&NS_Singleton::UI_AudioController::GuiAudioPool::click);
+    NS_Singleton::UI_AudioController::Play(&NS_Singleton::UI_AudioController::GuiAudioPool::click);
     if (auto* music = NS_Singleton::MusicController::Controller()) {
         music->isRestart = true;
     }

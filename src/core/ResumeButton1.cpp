@@ -15,9 +15,7 @@ void ResumeButton1::OnDisable() { UIEvents::OnClickQuitGame.Remove<&ResumeButton
 
 void ResumeButton1::OnClickResumeButton() {
     VibrationController::Vibrate(100);
-    if (auto* sounds = NS_Singleton::UI_AudioController::controller) {
-        sounds->ReuseAudioClip(sounds->guiAudioPool.close, false);
-    }
+    NS_Singleton::UI_AudioController::Play(&NS_Singleton::UI_AudioController::GuiAudioPool::close);
     UIEvents::RaiseOnClickResume();
     OnQuit();
 }

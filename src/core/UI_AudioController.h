@@ -26,6 +26,14 @@ public:
     /// Makes the pools; `close` and `openMenu` get none, so asked for they play nothing.
     void Start() override;
 
+    using Clip = const Platform::ObjectTemplate* GuiAudioPool::*;
+    /// Plays one of the interface's sounds, when there is an interface sound controller.
+    static void Play(Clip clip) {
+        if (controller != nullptr) {
+            controller->ReuseAudioClip(controller->guiAudioPool.*clip, false);
+        }
+    }
+
     GuiAudioPool guiAudioPool;
 };
 
