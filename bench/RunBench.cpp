@@ -5,16 +5,16 @@
 #include "core/PlayerAssets.h"
 #include "core/PoolManager.h"
 #include "platform/math/Random.h"
-#include "platform/render/RenderWorld.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/scene/GameObject.h"
-#include "player/Bullet.h"
-#include "player/ItemFunctioning.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/time/Time.h"
+#include "player/Bullet.h"
+#include "player/ItemFunctioning.h"
 #include "scene/GameScene.h"
 #include "scene/SceneLayers.h"
 #include "spawning/SpawnLevelController.h"
@@ -46,8 +46,8 @@ struct HeadlessGame {
         engine.RegisterScene(1, "Game", [] { return QuorvexAstronaut::Scene::GameSceneSteps(); });
         engine.LoadScene(1);
         pilot = &engine.activeScene()->CreateObject("Autopilot").AddComponent<App::Autopilot>();
-        pilot->hazardMask = (1 << QuorvexAstronaut::Scene::kTrapLayer) |
-                            (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
+        pilot->hazardMask =
+            (1 << QuorvexAstronaut::Scene::kTrapLayer) | (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
     }
 };
 
@@ -70,9 +70,10 @@ static void BM_RunFlownByTheAutopilot(benchmark::State& state) {
     for (auto _ : state) {
         game.engine.RunFrame(kFrame);
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(HeapAllocations() - allocationsBefore),
-                                                        benchmark::Counter::kAvgIterations);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(HeapAllocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     Platform::Time::SetFixedDeltaTime(0.02f);
 }
 BENCHMARK(BM_RunFlownByTheAutopilot)->Arg(200)->Arg(20);
@@ -99,7 +100,9 @@ static void BM_AutopilotRunDistances(benchmark::State& state) {
     }
     std::sort(meters.begin(), meters.end());
     auto at = [&](double q) {
-        return meters.empty() ? 0.0 : static_cast<double>(meters[static_cast<std::size_t>(q * (meters.size() - 1))]);
+        return meters.empty()
+                   ? 0.0
+                   : static_cast<double>(meters[static_cast<std::size_t>(q * (meters.size() - 1))]);
     };
     state.counters["runs"] = static_cast<double>(meters.size());
     state.counters["min_m"] = at(0);
@@ -131,8 +134,8 @@ static void BM_RunWithTheBarrageFiring(benchmark::State& state) {
     for (const auto& copy : bulletPool.copies) {
         copy.gob->GetComponent<QuorvexAstronaut::NS_PlayerAssets::Bullet>()->moveSpeed = 480;
     }
-    auto* items =
-        GameController::controller->playerTransform->gameObject().GetComponent<QuorvexAstronaut::NS_Player::ItemFunctioning>();
+    auto* items = GameController::controller->playerTransform->gameObject()
+                      .GetComponent<QuorvexAstronaut::NS_Player::ItemFunctioning>();
     auto& barrage = items->burstButton;
     barrage.counter = 1;
     barrage.stackedTime = 1e6f; // runs for the whole measurement
@@ -142,9 +145,12 @@ static void BM_RunWithTheBarrageFiring(benchmark::State& state) {
     // The astronaut holds its height in the middle of the view instead of flying the autopilot's
     // lanes, so the fan of shots stays inside the view.
     game.pilot->gameObject().SetActive(false);
-    auto* body = GameController::controller->playerTransform->gameObject().GetComponent<Platform::Rigidbody2D>();
-    GameController::controller->playerTransform->SetPosition({GameController::controller->playerTransform->position().x, 0, 0});
-    body->SetConstraints(Platform::RigidbodyConstraints2D::FreezePositionY | Platform::RigidbodyConstraints2D::FreezeRotation);
+    auto* body =
+        GameController::controller->playerTransform->gameObject().GetComponent<Platform::Rigidbody2D>();
+    GameController::controller->playerTransform->SetPosition(
+        {GameController::controller->playerTransform->position().x, 0, 0});
+    body->SetConstraints(Platform::RigidbodyConstraints2D::FreezePositionY |
+                         Platform::RigidbodyConstraints2D::FreezeRotation);
     items->ActivateBurstFireStackButton();
     GameController::controller->canDie = false;
     for (int i = 0; i < 60 * 3; ++i) {
@@ -158,10 +164,12 @@ static void BM_RunWithTheBarrageFiring(benchmark::State& state) {
             inFlight += copy.gob->activeSelf() ? 1 : 0;
         }
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(HeapAllocations() - allocationsBefore),
-                                                        benchmark::Counter::kAvgIterations);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["bullets"] = benchmark::Counter(static_cast<double>(inFlight), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(HeapAllocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bullets"] =
+        benchmark::Counter(static_cast<double>(inFlight), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RunWithTheBarrageFiring);
 
@@ -196,10 +204,12 @@ static void BM_DenseLateRun(benchmark::State& state) {
             }
         }
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(HeapAllocations() - allocationsBefore),
-                                                        benchmark::Counter::kAvgIterations);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["in_play"] = benchmark::Counter(static_cast<double>(inPlay), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(HeapAllocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["in_play"] =
+        benchmark::Counter(static_cast<double>(inPlay), benchmark::Counter::kAvgIterations);
     Platform::Time::SetFixedDeltaTime(0.02f);
 }
 BENCHMARK(BM_DenseLateRun);

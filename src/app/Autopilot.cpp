@@ -3,14 +3,12 @@
 #include "core/GameController.h"
 #include "core/GameEvents.h"
 #include "core/TemplateNames.h"
-#include "platform/physics/Collider2D.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/physics/Rigidbody2D.h"
-#include "player/ItemFunctioning.h"
-#include "player/PlayerMovementOnlyTouch.h"
 #include "core/UIEvents.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -19,6 +17,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "player/ItemFunctioning.h"
+#include "player/PlayerMovementOnlyTouch.h"
 
 #include <algorithm>
 #include <array>
@@ -177,7 +177,8 @@ void Autopilot::Shoot() {
         return;
     }
     powerUpFrames = 0;
-    auto* items = game->playerTransform->gameObject().GetComponent<QuorvexAstronaut::NS_Player::ItemFunctioning>();
+    auto* items =
+        game->playerTransform->gameObject().GetComponent<QuorvexAstronaut::NS_Player::ItemFunctioning>();
     if (items == nullptr) {
         return;
     }
@@ -186,8 +187,8 @@ void Autopilot::Shoot() {
     };
     std::array<Platform::Collider2D*, 16> inView{};
     const Platform::Vector3 cam = Platform::Camera::main()->transform().position();
-    const int crowd = Platform::Physics2D::OverlapBoxNonAlloc({cam.x, cam.y}, {game->screenWidth, 2 * game->screenHeight},
-                                                              0, inView, hazardMask);
+    const int crowd = Platform::Physics2D::OverlapBoxNonAlloc(
+        {cam.x, cam.y}, {game->screenWidth, 2 * game->screenHeight}, 0, inView, hazardMask);
     const float room = ahead ? ahead.distance : kFireRange;
     // A tight spot: the shield, else slow motion; a busy screen: the rocket; something to
     // clear: the laser or the barrage.
@@ -241,7 +242,8 @@ void Autopilot::Steer() {
     const auto* body = game->playerTransform->gameObject().GetComponent<Platform::Rigidbody2D>();
     const float ahead = at.y + (body != nullptr ? body->velocity().y * kReactionTime : 0);
     // Inside a gravity field the jetpack pushes down and the fall goes up.
-    const auto* movement = game->playerTransform->gameObject().GetComponent<QuorvexAstronaut::PlayerMovementOnlyTouch>();
+    const auto* movement =
+        game->playerTransform->gameObject().GetComponent<QuorvexAstronaut::PlayerMovementOnlyTouch>();
     const bool inverted = movement != nullptr && movement->gravityModifier < 0;
     if (ahead < targetY - kLaneTolerance) {
         SetThrust(!inverted);
@@ -257,8 +259,8 @@ float Autopilot::ChooseLane(Platform::Vector2 from, float halfHeight) {
     const GameController* game = GameController::controller;
     const float width = game != nullptr ? game->screenWidth : 19.2f;
     std::array<Platform::Collider2D*, kMostHazards> found{};
-    const int count = Platform::Physics2D::OverlapBoxNonAlloc({cam.x + width * 0.25f, cam.y},
-                                                              {width * 1.5f, 4 * halfHeight}, 0, found, hazardMask);
+    const int count = Platform::Physics2D::OverlapBoxNonAlloc(
+        {cam.x + width * 0.25f, cam.y}, {width * 1.5f, 4 * halfHeight}, 0, found, hazardMask);
     const float since = std::max(Platform::Time::time() - lastLook, 1e-3f);
     lastLook = Platform::Time::time();
     std::array<Hazard, kMostHazards> now{};

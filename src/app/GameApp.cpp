@@ -1,13 +1,11 @@
 #include "app/GameApp.h"
 
 #include "app/Autopilot.h"
-#include "scene/SceneLayers.h"
 #include "app/Demo.h"
-#include "scene/GameScene.h"
 #include "app/UiDemo.h"
+#include "scene/GameScene.h"
+#include "scene/SceneLayers.h"
 
-#include "platform/log/Log.h"
-#include "platform/math/Random.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSettings.h"
@@ -15,16 +13,18 @@
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputService.h"
 #include "platform/input/sdl/SdlInput.h"
+#include "platform/log/Log.h"
+#include "platform/math/Random.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/render/sdl/SdlRenderBackend.h"
 #include "platform/render/sdl/SdlWindow.h"
 #include "platform/scene/Application.h"
-#include "platform/services/desktop/DesktopServices.h"
-#include "platform/services/headless/HeadlessServices.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/desktop/DesktopServices.h"
+#include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
@@ -57,7 +57,8 @@ void SaveScreenshot(Platform::Engine& engine, const std::string& path) {
     Platform::RenderBackend* backend = Platform::RenderWorld::Of(engine).backend();
     std::string error;
     if (backend == nullptr || !backend->SaveScreenshot(path, error)) {
-        Platform::Log::Error("screenshot: cannot write {0}: {1}", path, backend == nullptr ? "nothing draws" : error);
+        Platform::Log::Error("screenshot: cannot write {0}: {1}", path,
+                             backend == nullptr ? "nothing draws" : error);
     } else {
         Platform::Log::Info("screenshot: wrote {0}", path);
     }
@@ -65,7 +66,9 @@ void SaveScreenshot(Platform::Engine& engine, const std::string& path) {
 
 } // namespace
 
-void RequestStop() { stopRequested = true; }
+void RequestStop() {
+    stopRequested = true;
+}
 
 SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::int64_t frames,
                        const std::string& screenshot) {
@@ -75,8 +78,8 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
     // session shows the same moment in a window as headless, and fast.
     const bool fixedStep = headless || (!screenshot.empty() && frames > 0);
     const std::int64_t limit = frames > 0 ? frames : (headless ? kHeadlessFrameCap : 0);
-    const std::uint32_t input =
-        engine.AddFrameCallback(Platform::FramePhase::Input, [&engine, &window] { window.PollEvents(engine); });
+    const std::uint32_t input = engine.AddFrameCallback(Platform::FramePhase::Input,
+                                                        [&engine, &window] { window.PollEvents(engine); });
 
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
@@ -121,15 +124,15 @@ int Run(const CommandLine& commandLine) {
     if (!commandLine.dataDir.empty()) {
         std::string error;
         if (!Platform::DataFolder::Set(commandLine.dataDir, &error)) {
-            std::fprintf(stderr, "astronaut: cannot use the data folder %s: %s\n", commandLine.dataDir.c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "astronaut: cannot use the data folder %s: %s\n",
+                         commandLine.dataDir.c_str(), error.c_str());
             return 1;
         }
     }
     Platform::Log::OpenFile(Platform::DataFolder::File("astronaut.log"));
     // A seed makes a session repeatable; without one every session plays differently.
-    const auto seed = commandLine.seed.value_or(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto seed = commandLine.seed.value_or(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Platform::Random::InitState(seed);
 
     std::unique_ptr<Platform::Window> window;
@@ -169,7 +172,8 @@ int Run(const CommandLine& commandLine) {
     }
     // Headless runs have no sound device; playback still follows the frame clock.
     Platform::AudioSystem& audio = engine.Service<Platform::AudioSystem>();
-    audio.UseBackend(window->isHeadless() ? Platform::CreateNullAudioBackend() : Platform::CreateSdlAudioBackend());
+    audio.UseBackend(window->isHeadless() ? Platform::CreateNullAudioBackend()
+                                          : Platform::CreateSdlAudioBackend());
     Platform::AudioSettings::Load(audio.mixer());
     // Key and controller bindings: the settings file's, with the defaults for anything unknown.
     std::vector<std::string> bindingProblems;
@@ -185,14 +189,16 @@ int Run(const CommandLine& commandLine) {
     if (!commandLine.demo.empty()) {
         const bool uiDemo = commandLine.demo == "ui";
         engine.RegisterScene(1, "Demo", [uiDemo] {
-            return std::vector<Platform::SceneLoadStep>{{1, [uiDemo](Platform::Scene& scene) {
-                scene.engine().Service<Platform::AudioLibrary>().LoadAll(Platform::AssetFolder::File("audio"));
-                if (uiDemo) {
-                    BuildUiDemo(scene);
-                } else {
-                    BuildSpriteDemo(scene);
-                }
-            }}};
+            return std::vector<Platform::SceneLoadStep>{
+                {1, [uiDemo](Platform::Scene& scene) {
+                     scene.engine().Service<Platform::AudioLibrary>().LoadAll(
+                         Platform::AssetFolder::File("audio"));
+                     if (uiDemo) {
+                         BuildUiDemo(scene);
+                     } else {
+                         BuildSpriteDemo(scene);
+                     }
+                 }}};
         });
     } else {
         // The game's sounds are synthesised before its scene is built, which gives each sound its
@@ -206,13 +212,15 @@ int Run(const CommandLine& commandLine) {
     if (commandLine.autopilot && commandLine.demo.empty() && engine.activeScene() != nullptr) {
         auto& pilot = engine.activeScene()->CreateObject("Autopilot").AddComponent<Autopilot>();
         pilot.runs = commandLine.runs;
-        pilot.hazardMask = (1 << QuorvexAstronaut::Scene::kTrapLayer) | (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
+        pilot.hazardMask =
+            (1 << QuorvexAstronaut::Scene::kTrapLayer) | (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
         pilot.onRun = [&runs](const RunRecord& run) {
             runs.push_back(run);
-            std::printf("run %d: %.1f meters, %d stars, %d knock-outs (last by %s), %lld frames, wall %.1f s\n",
-                        run.number, static_cast<double>(run.meters), run.stars, run.knockOuts,
-                        run.knockedOutBy.empty() ? "nothing" : run.knockedOutBy.c_str(),
-                        static_cast<long long>(run.frames), run.wallSeconds);
+            std::printf(
+                "run %d: %.1f meters, %d stars, %d knock-outs (last by %s), %lld frames, wall %.1f s\n",
+                run.number, static_cast<double>(run.meters), run.stars, run.knockOuts,
+                run.knockedOutBy.empty() ? "nothing" : run.knockedOutBy.c_str(),
+                static_cast<long long>(run.frames), run.wallSeconds);
             std::fflush(stdout);
         };
     }

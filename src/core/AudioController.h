@@ -31,9 +31,10 @@ public:
             return;
         }
         pools->CreatePool(*clip, poolSize);
-        if (auto found = pools->poolDictionary.find(clip->id()); found != pools->poolDictionary.end() &&
-                                                                 !found->second.copies.empty()) {
-            audioSources[clip->id()] = found->second.copies.front().gob->template GetComponent<PlayOneShotCustom>();
+        if (auto found = pools->poolDictionary.find(clip->id());
+            found != pools->poolDictionary.end() && !found->second.copies.empty()) {
+            audioSources[clip->id()] =
+                found->second.copies.front().gob->template GetComponent<PlayOneShotCustom>();
         }
     }
 

@@ -9,13 +9,15 @@ void FX_Assets::PoolPrefabs() {
     if (pools == nullptr) {
         return;
     }
-    for (const Platform::ObjectTemplate* item : {&starItemBurst, &magnetItemBurst, &shieldItemBurst, &matrixItemBurst,
-                                                 &fireBarrageItemBurst, &laserItemBurst, &rocketItemBurst}) {
+    for (const Platform::ObjectTemplate* item :
+         {&starItemBurst, &magnetItemBurst, &shieldItemBurst, &matrixItemBurst, &fireBarrageItemBurst,
+          &laserItemBurst, &rocketItemBurst}) {
         pools->CreatePool(*item, 3);
     }
     pools->CreatePool(playerBulletBurstFX, 30);
-    for (const Platform::ObjectTemplate* effect : {&EnemyBulletBurstFX, &meteorBurstFX, &spiralMeteorBurstFX,
-                                                   &playerMeteorKickFX, &rotatingCannonBurstFX, &ufoBurstFX, &dustFX}) {
+    for (const Platform::ObjectTemplate* effect :
+         {&EnemyBulletBurstFX, &meteorBurstFX, &spiralMeteorBurstFX, &playerMeteorKickFX,
+          &rotatingCannonBurstFX, &ufoBurstFX, &dustFX}) {
         pools->CreatePool(*effect, 5);
     }
     pools->CreatePool(rocketExplosionFX, 3);

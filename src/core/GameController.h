@@ -26,7 +26,6 @@ class CurrentBalanceView;
 
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
-
 /// The spine of a run: counts the distance flown along x, raises the difficulty, the star value
 /// and the continue price with it, decides after each knock-out between a continue and the end
 /// of the run, and places the high-score beacon. Also the visible area in world units and a

@@ -12,7 +12,8 @@ public:
     virtual ~IPrefabPooler() = default;
     virtual void PoolPrefabs() = 0;
     /// One pool of `amountToPool` copies per template of `l`; only the trap registry needs it.
-    virtual void PoolPrefabsFromList(const std::vector<Platform::ObjectTemplate>& /*l*/, int /*amountToPool*/) {}
+    virtual void PoolPrefabsFromList(const std::vector<Platform::ObjectTemplate>& /*l*/,
+                                     int /*amountToPool*/) {}
 };
 
 } // namespace QuorvexAstronaut::NS_Core

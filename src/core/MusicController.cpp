@@ -52,7 +52,8 @@ void MusicController::PlayGamePlayMusic() {
         return;
     }
     const auto& current = audioSource->clip();
-    const bool same = current != nullptr && gamePlayMusic != nullptr && current->name() == gamePlayMusic->name();
+    const bool same =
+        current != nullptr && gamePlayMusic != nullptr && current->name() == gamePlayMusic->name();
     if (!same) {
         audioSource->SetClip(gamePlayMusic);
     } else if (audioSource->isPlaying()) {
@@ -67,13 +68,21 @@ void MusicController::Blend(const std::string& snapshot, float seconds) {
     gameObject().scene().engine().Service<Platform::AudioSystem>().mixer().TransitionTo(snapshot, seconds);
 }
 
-void MusicController::OnKnockOut() { Blend(muffleSnapshot, 1.5f); }
+void MusicController::OnKnockOut() {
+    Blend(muffleSnapshot, 1.5f);
+}
 
-void MusicController::OnPause() { Blend(muffleSnapshot, 0.5f); }
+void MusicController::OnPause() {
+    Blend(muffleSnapshot, 0.5f);
+}
 
-void MusicController::OnResume() { Blend(noEffects, 0.5f); }
+void MusicController::OnResume() {
+    Blend(noEffects, 0.5f);
+}
 
-void MusicController::OnContinueButton() { Blend(noEffects, 1); }
+void MusicController::OnContinueButton() {
+    Blend(noEffects, 1);
+}
 
 void MusicController::OnStart() {
     PlayGamePlayMusic();

@@ -35,6 +35,8 @@ void ObjectInstance::Reuse(Platform::Vector3 position, float rotation) {
     }
 }
 
-void ObjectInstance::SetParent(Platform::Transform& parent) { transform->SetParent(&parent, true); }
+void ObjectInstance::SetParent(Platform::Transform& parent) {
+    transform->SetParent(&parent, true);
+}
 
 } // namespace QuorvexAstronaut::NS_Core

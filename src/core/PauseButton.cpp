@@ -44,14 +44,19 @@ void PauseButton::OnDisable() {
 void PauseButton::Update() {
     const GameController* game = GameController::controller;
     if (Platform::Input::GetActionDown(Platform::Action::Pause) && game != nullptr && game->hasStarted &&
-        pauseButton != nullptr && pauseButton->interactable() && pauseButton->gameObject().activeInHierarchy()) {
+        pauseButton != nullptr && pauseButton->interactable() &&
+        pauseButton->gameObject().activeInHierarchy()) {
         OnClickPauseButton();
     }
 }
 
-void PauseButton::OnApplicationFocus(bool hasFocus) { CheckPauseOnReturn(hasFocus); }
+void PauseButton::OnApplicationFocus(bool hasFocus) {
+    CheckPauseOnReturn(hasFocus);
+}
 
-void PauseButton::OnApplicationPause(bool paused) { CheckPauseOnReturn(!paused); }
+void PauseButton::OnApplicationPause(bool paused) {
+    CheckPauseOnReturn(!paused);
+}
 
 void PauseButton::OnClickPauseButton() {
     VibrationController::Vibrate(kClickVibration);
@@ -84,8 +89,9 @@ void PauseButton::CheckPauseOnReturn(bool hasFocus) {
         return;
     }
     const GameController* game = GameController::controller;
-    if (pauseButton != nullptr && pauseButton->interactable() && pauseButton->gameObject().activeInHierarchy() &&
-        game != nullptr && game->hasStarted && hasFocus && !game->isGamePaused) {
+    if (pauseButton != nullptr && pauseButton->interactable() &&
+        pauseButton->gameObject().activeInHierarchy() && game != nullptr && game->hasStarted && hasFocus &&
+        !game->isGamePaused) {
         OnClickPauseButton();
     }
 }

@@ -5,7 +5,9 @@
 
 namespace QuorvexAstronaut::NS_Core {
 
-void PlayOneShotCustom::OnObjectReuse() { StartRoutine(PlayThenHide()); }
+void PlayOneShotCustom::OnObjectReuse() {
+    StartRoutine(PlayThenHide());
+}
 
 Platform::Routine PlayOneShotCustom::PlayThenHide() {
     if (audioSource != nullptr) {

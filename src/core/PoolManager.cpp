@@ -11,9 +11,13 @@ namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
 using NS_Events::UIEvents;
 
-void PoolManager::OnEnable() { UIEvents::OnClickQuitGame.Add<&PoolManager::OnQuit>(this); }
+void PoolManager::OnEnable() {
+    UIEvents::OnClickQuitGame.Add<&PoolManager::OnQuit>(this);
+}
 
-void PoolManager::OnDisable() { UIEvents::OnClickQuitGame.Remove<&PoolManager::OnQuit>(this); }
+void PoolManager::OnDisable() {
+    UIEvents::OnClickQuitGame.Remove<&PoolManager::OnQuit>(this);
+}
 
 void PoolManager::CreatePool(const Platform::ObjectTemplate& objectTemplate, int poolSize) {
     if (!objectTemplate.valid() || poolDictionary.contains(objectTemplate.id())) {
@@ -32,8 +36,8 @@ void PoolManager::CreatePool(const Platform::ObjectTemplate& objectTemplate, int
     holder.SetActive(true);
 }
 
-ObjectInstance* PoolManager::ReuseObject(const Platform::ObjectTemplate& objectTemplate, Platform::Vector3 position,
-                                         float rotation) {
+ObjectInstance* PoolManager::ReuseObject(const Platform::ObjectTemplate& objectTemplate,
+                                         Platform::Vector3 position, float rotation) {
     const auto found = poolDictionary.find(objectTemplate.id());
     if (found == poolDictionary.end() || found->second.copies.empty()) {
         return nullptr;

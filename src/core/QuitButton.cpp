@@ -30,9 +30,13 @@ void QuitButton::OnClickQuitButton() {
     }
 }
 
-void QuitButton::AnalyticGameOverQuit() { Platform::Analytics::CustomEvent("Quit_On_GameOver"); }
+void QuitButton::AnalyticGameOverQuit() {
+    Platform::Analytics::CustomEvent("Quit_On_GameOver");
+}
 
-void QuitButton::AnalyticPauseQuit() { Platform::Analytics::CustomEvent("Quit_On_Pause"); }
+void QuitButton::AnalyticPauseQuit() {
+    Platform::Analytics::CustomEvent("Quit_On_Pause");
+}
 
 void RestartButton::OnEnable() {
     if (restartButton != nullptr) {
@@ -52,8 +56,12 @@ void RestartButton::OnClickRestarButton() {
     UIEvents::RaiseOnClickRestartButton();
 }
 
-void RestartButton::AnalyticsRestartOnGameOver() { Platform::Analytics::CustomEvent("Restart_On_GameOver"); }
+void RestartButton::AnalyticsRestartOnGameOver() {
+    Platform::Analytics::CustomEvent("Restart_On_GameOver");
+}
 
-void RestartButton::AnalyticsRestartOnPause() { Platform::Analytics::CustomEvent("Restart_On_Pause"); }
+void RestartButton::AnalyticsRestartOnPause() {
+    Platform::Analytics::CustomEvent("Restart_On_Pause");
+}
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Buttons

@@ -9,9 +9,13 @@ namespace QuorvexAstronaut::NS_Core::NS_Buttons {
 
 using NS_Events::UIEvents;
 
-void ResumeButton1::OnEnable() { UIEvents::OnClickQuitGame.Add<&ResumeButton1::OnQuit>(this); }
+void ResumeButton1::OnEnable() {
+    UIEvents::OnClickQuitGame.Add<&ResumeButton1::OnQuit>(this);
+}
 
-void ResumeButton1::OnDisable() { UIEvents::OnClickQuitGame.Remove<&ResumeButton1::OnQuit>(this); }
+void ResumeButton1::OnDisable() {
+    UIEvents::OnClickQuitGame.Remove<&ResumeButton1::OnQuit>(this);
+}
 
 void ResumeButton1::OnClickResumeButton() {
     VibrationController::Vibrate(100);

@@ -49,9 +49,13 @@ void SafeGameplayStopwatch::OnDisable() {
     UIEvents::OnClickResume.Remove<&SafeGameplayStopwatch::OnResume>(this);
 }
 
-void SafeGameplayStopwatch::OnContinue() { StartRoutine(StopWatchInternal(duration, true)); }
+void SafeGameplayStopwatch::OnContinue() {
+    StartRoutine(StopWatchInternal(duration, true));
+}
 
-void SafeGameplayStopwatch::OnResume() { StartRoutine(StopWatchInternal(duration, false)); }
+void SafeGameplayStopwatch::OnResume() {
+    StartRoutine(StopWatchInternal(duration, false));
+}
 
 Platform::Routine SafeGameplayStopwatch::StopWatchInternal(float seconds, bool onContinueCalled) {
     co_await Platform::NextFrame{};

@@ -37,7 +37,8 @@ void TimeController::OnDisable() {
     UIEvents::OnClickQuitGame.Remove<&TimeController::OnQuit>(this);
 }
 
-Platform::Routine TimeController::SlowTime(float from, float to, float duration, std::function<void(float)> setValue,
+Platform::Routine TimeController::SlowTime(float from, float to, float duration,
+                                           std::function<void(float)> setValue,
                                            const Platform::AnimationCurve* animCurve,
                                            std::function<void()> onComplete) {
     const GameController* game = GameController::controller;
@@ -69,7 +70,8 @@ Platform::Routine TimeController::SlowTime(float from, float to, float duration,
     }
 }
 
-void TimeController::CalculateTime(float from, float to, float factor, const std::function<void(float)>& setValue,
+void TimeController::CalculateTime(float from, float to, float factor,
+                                   const std::function<void(float)>& setValue,
                                    const Platform::AnimationCurve* animCurve) {
     if (animCurve != nullptr && !animCurve->keys().empty()) {
         factor = animCurve->Evaluate(factor);
@@ -106,8 +108,9 @@ void TimeController::ContinueSlow() {
 }
 
 void TimeController::ScaleTimeForGameOver(std::function<void()> afterSlow) {
-    StartRoutine(SlowTime(0, 1, gameOverSlowTimeDuration, [](float value) { Platform::Time::SetTimeScale(value); },
-                          &slowGameOverCurve, std::move(afterSlow)));
+    StartRoutine(SlowTime(
+        0, 1, gameOverSlowTimeDuration, [](float value) { Platform::Time::SetTimeScale(value); },
+        &slowGameOverCurve, std::move(afterSlow)));
 }
 
 void TimeController::SetBeaconToLastPosition() {
@@ -117,14 +120,17 @@ void TimeController::SetBeaconToLastPosition() {
     }
 }
 
-void TimeController::AfterSlowContinueAction() { SetBeaconToLastPosition(); }
+void TimeController::AfterSlowContinueAction() {
+    SetBeaconToLastPosition();
+}
 
 void TimeController::AfterSlowGameOverAction() {
     SetBeaconToLastPosition();
     if (GameController* game = GameController::controller) {
         game->GameOver();
     }
-    if (const FXAudioController* effects = FXAudioController::controller; effects != nullptr && effects->audioSource) {
+    if (const FXAudioController* effects = FXAudioController::controller;
+        effects != nullptr && effects->audioSource) {
         effects->audioSource->Stop();
     }
     if (SaveDataController* save = SaveDataController::controller) {
@@ -132,7 +138,9 @@ void TimeController::AfterSlowGameOverAction() {
     }
 }
 
-void TimeController::OnPause() { Platform::Time::SetTimeScale(0); }
+void TimeController::OnPause() {
+    Platform::Time::SetTimeScale(0);
+}
 
 void TimeController::OnQuit() {
     StopAllRoutines();

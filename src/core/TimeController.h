@@ -29,8 +29,10 @@ public:
     /// or less, or when both ends are 0 or less. A knock-out during the blend ends it with the
     /// game frozen and the traps at full speed; otherwise it ends on the curve's end value, lets
     /// the pause button back on and runs `onComplete`.
-    static Platform::Routine SlowTime(float from, float to, float duration, std::function<void(float)> setValue,
-                                      const Platform::AnimationCurve* animCurve, std::function<void()> onComplete);
+    static Platform::Routine SlowTime(float from, float to, float duration,
+                                      std::function<void(float)> setValue,
+                                      const Platform::AnimationCurve* animCurve,
+                                      std::function<void()> onComplete);
     static void CalculateTime(float from, float to, float factor, const std::function<void(float)>& setValue,
                               const Platform::AnimationCurve* animCurve);
     static float SetFinalTime(float to, const Platform::AnimationCurve* animCurve);

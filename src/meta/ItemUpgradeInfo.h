@@ -17,8 +17,8 @@ struct ItemUpgradeInfo {
 
     /// A copy of every field but the backend's id of the player's item.
     ItemUpgradeInfo DeepCopy() const {
-        return {id, name, description, itemType, itemTimeToAdd, maxTimeToAdd, currentItemNoOfSlots, maxSlots, price,
-                priceMultiplier};
+        return {id,       name,  description,    itemType, itemTimeToAdd, maxTimeToAdd, currentItemNoOfSlots,
+                maxSlots, price, priceMultiplier};
     }
 
     int id = 0;

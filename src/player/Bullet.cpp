@@ -24,12 +24,18 @@ namespace {
 /// Milliseconds a player's bullet buzzes when it bursts on screen.
 constexpr long kBurstVibration = 100;
 
-float ScreenWidth() { return GameController::controller != nullptr ? GameController::controller->screenWidth : 0; }
-float ScreenHeight() { return GameController::controller != nullptr ? GameController::controller->screenHeight : 0; }
+float ScreenWidth() {
+    return GameController::controller != nullptr ? GameController::controller->screenWidth : 0;
+}
+float ScreenHeight() {
+    return GameController::controller != nullptr ? GameController::controller->screenHeight : 0;
+}
 
 } // namespace
 
-void Bullet::Awake() { mainCam = Platform::Camera::main(); }
+void Bullet::Awake() {
+    mainCam = Platform::Camera::main();
+}
 
 void Bullet::OnTriggerEnter2D(Platform::Collider2D& other) {
     if (bulletType == playerBullet) {
@@ -72,7 +78,9 @@ void Bullet::OnObjectReuse() {
     CheckBounds();
 }
 
-void Bullet::TakeDamage(int /*damage*/) { Die(false); }
+void Bullet::TakeDamage(int /*damage*/) {
+    Die(false);
+}
 
 void Bullet::Die(bool /*deathByItem*/) {
     if (!gameObject().activeInHierarchy()) {

@@ -64,7 +64,8 @@ void ItemFunctioning::OnEnable() {
 }
 
 void ItemFunctioning::Start() {
-    for (StackItemButtonElements* entry : {&burstButton, &shieldButton, &laserButton, &matrixButton, &rocketButton}) {
+    for (StackItemButtonElements* entry :
+         {&burstButton, &shieldButton, &laserButton, &matrixButton, &rocketButton}) {
         entry->PopulateSprites();
     }
 }
@@ -75,12 +76,24 @@ void ItemFunctioning::OnDisable() {
     UIEvents::OnClickQuitGame.Remove<&ItemFunctioning::OnQuit>(this);
 }
 
-void ItemFunctioning::ActivateBurstFireStackButton() { ActivateItemStacked(burstButton, &ItemFunctioning::StartBarrage); }
-void ItemFunctioning::ActivateShieldStackButton() { ActivateItemStacked(shieldButton, &ItemFunctioning::StartShield); }
-void ItemFunctioning::ActivateLaserStackButton() { ActivateItemStacked(laserButton, &ItemFunctioning::StartLaser); }
-void ItemFunctioning::ActivateMatrixStackButton() { ActivateItemStacked(matrixButton, &ItemFunctioning::StartMatrix); }
-void ItemFunctioning::ActivateRocketStackButton() { ActivateItemStacked(rocketButton, &ItemFunctioning::StartRocket); }
-void ItemFunctioning::ActivateMagnet() { ActivateItemStacked(magnetButton, &ItemFunctioning::StartMagnet); }
+void ItemFunctioning::ActivateBurstFireStackButton() {
+    ActivateItemStacked(burstButton, &ItemFunctioning::StartBarrage);
+}
+void ItemFunctioning::ActivateShieldStackButton() {
+    ActivateItemStacked(shieldButton, &ItemFunctioning::StartShield);
+}
+void ItemFunctioning::ActivateLaserStackButton() {
+    ActivateItemStacked(laserButton, &ItemFunctioning::StartLaser);
+}
+void ItemFunctioning::ActivateMatrixStackButton() {
+    ActivateItemStacked(matrixButton, &ItemFunctioning::StartMatrix);
+}
+void ItemFunctioning::ActivateRocketStackButton() {
+    ActivateItemStacked(rocketButton, &ItemFunctioning::StartRocket);
+}
+void ItemFunctioning::ActivateMagnet() {
+    ActivateItemStacked(magnetButton, &ItemFunctioning::StartMagnet);
+}
 
 void ItemFunctioning::ActivateShieldAssetAroundPlayer(bool activate) {
     if (GameController* game = GameController::controller) {
@@ -101,7 +114,8 @@ void ItemFunctioning::ActivateMagnetAssetAroundPlayer(bool activate) {
 }
 
 void ItemFunctioning::DeactivateAllItems() {
-    for (StackItemButtonElements* entry : {&burstButton, &shieldButton, &laserButton, &matrixButton, &rocketButton}) {
+    for (StackItemButtonElements* entry :
+         {&burstButton, &shieldButton, &laserButton, &matrixButton, &rocketButton}) {
         entry->ResetConfig();
     }
     Show(activeItemAssets.rocket, false);
@@ -111,7 +125,8 @@ void ItemFunctioning::DeactivateAllItems() {
     Show(activeItemAssets.shieldStart, false);
     Show(activeItemAssets.magnet, false);
     Show(activeItemAssets.magnetStart, false);
-    for (StackItemButtonElements* entry : {&burstButton, &shieldButton, &laserButton, &matrixButton, &rocketButton}) {
+    for (StackItemButtonElements* entry :
+         {&burstButton, &shieldButton, &laserButton, &matrixButton, &rocketButton}) {
         entry->UpdateSlotsFillImages();
     }
 }
@@ -209,7 +224,8 @@ void ItemFunctioning::StartMagnet() {
     StartRoutine(CountStackButton(magnetButton, {}, [this] { ActivateMagnetAssetAroundPlayer(false); }));
 }
 
-Platform::Routine ItemFunctioning::CountStackButton(StackItemButtonElements& entry, std::function<void()> during,
+Platform::Routine ItemFunctioning::CountStackButton(StackItemButtonElements& entry,
+                                                    std::function<void()> during,
                                                     std::function<void()> onComplete) {
     float elapsed = 0;
     if (entry.button != nullptr) {
@@ -235,7 +251,8 @@ Platform::Routine ItemFunctioning::CountStackButton(StackItemButtonElements& ent
             }
         }
         if (entry.fillImage != nullptr) {
-            entry.fillImage->fillAmount = fillStart + (kFillEnd - fillStart) * (total > 0 ? elapsed / total : 1);
+            entry.fillImage->fillAmount =
+                fillStart + (kFillEnd - fillStart) * (total > 0 ? elapsed / total : 1);
         }
         // Once inside the last stretch, however long the frame that got there: a long frame
         // must not jump over the start of the flicker.
@@ -324,12 +341,15 @@ Platform::Routine ItemFunctioning::ActivateFireBarrage() {
 }
 
 void ItemFunctioning::OnStart() {
-    for (StackItemButtonElements* entry : {&laserButton, &burstButton, &shieldButton, &matrixButton, &rocketButton}) {
+    for (StackItemButtonElements* entry :
+         {&laserButton, &burstButton, &shieldButton, &matrixButton, &rocketButton}) {
         entry->PrepareSlots();
     }
 }
 
-void ItemFunctioning::OnGameOver() { DeactivateAllItems(); }
+void ItemFunctioning::OnGameOver() {
+    DeactivateAllItems();
+}
 
 void ItemFunctioning::OnQuit() {
     StopAllRoutines();

@@ -49,7 +49,8 @@ void PlayerShooting::Start() {
         }
     }
     if (static_cast<int>(canons.size()) <= kMiddleGun) {
-        Platform::Log::Error("shooting: {0} guns; normal fire needs at least three", static_cast<int>(canons.size()));
+        Platform::Log::Error("shooting: {0} guns; normal fire needs at least three",
+                             static_cast<int>(canons.size()));
     }
 }
 
@@ -84,9 +85,13 @@ void PlayerShooting::StartFire() {
     fireCo = StartRoutine(Fire());
 }
 
-void PlayerShooting::StopFire() { isFire = false; }
+void PlayerShooting::StopFire() {
+    isFire = false;
+}
 
-void PlayerShooting::EnablePlayerShootingAfter() { StartRoutine(EnableAfterDelay()); }
+void PlayerShooting::EnablePlayerShootingAfter() {
+    StartRoutine(EnableAfterDelay());
+}
 
 void PlayerShooting::EnablePlayerShootingConfig() {
     breakFire = false;

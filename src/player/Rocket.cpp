@@ -37,7 +37,8 @@ void Rocket::OnEnable() {
     rocketExploded = false;
     transform().SetPosition({0, 0, 0});
     Platform::Transform* holder = transform().parent();
-    if (pathIndex >= 0 && pathIndex < static_cast<int>(pathCreator.size()) && pathCreator[pathIndex] != nullptr) {
+    if (pathIndex >= 0 && pathIndex < static_cast<int>(pathCreator.size()) &&
+        pathCreator[pathIndex] != nullptr) {
         Platform::GameObject& used = pathCreator[pathIndex]->gameObject();
         used.SetActive(false);
         used.transform().SetParent(holder, false);

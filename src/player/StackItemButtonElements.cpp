@@ -58,7 +58,8 @@ void StackItemButtonElements::UpdateSlotsFillImages() {
         SlotConfig& slot = buttonSlots[i];
         Paint(slot.slotFrameImage, DisabledColor());
         Paint(slot.slotImage, DisabledColor());
-        if (slot.slotGob != nullptr && slot.slotGob->activeSelf() && slot.slotImage != nullptr && assets != nullptr) {
+        if (slot.slotGob != nullptr && slot.slotGob->activeSelf() && slot.slotImage != nullptr &&
+            assets != nullptr) {
             slot.slotImage->sprite =
                 counter > static_cast<float>(i) ? assets->FillSlotItemImage() : assets->EmptySlotItemImage();
         }

@@ -14,6 +14,7 @@ namespace QuorvexAstronaut::Scene {
 
 /// Fills the player's bullet template: a cyan bolt with a short trail, its speed and damage from
 /// the tuning. The sprite library outlives the template.
-void BuildBulletTemplate(NS_Core::PlayerAssets& player, const ItemsTuning& tuning, Platform::SpriteLibrary& sprites);
+void BuildBulletTemplate(NS_Core::PlayerAssets& player, const ItemsTuning& tuning,
+                         Platform::SpriteLibrary& sprites);
 
 } // namespace QuorvexAstronaut::Scene

@@ -4,71 +4,71 @@
 #include "core/CameraConfig.h"
 #include "core/CameraGuide.h"
 #include "core/CameraShake.h"
+#include "core/FXAudioController.h"
+#include "core/FX_Assets.h"
 #include "core/FollowCameraTargetObject.h"
 #include "core/GameController.h"
-#include "core/Parallax.h"
-#include "core/FXAudioController.h"
+#include "core/GraphicController.h"
+#include "core/ItemAssets.h"
 #include "core/MusicController.h"
+#include "core/Parallax.h"
 #include "core/PauseButton.h"
+#include "core/PlayerAssets.h"
+#include "core/PoolManager.h"
 #include "core/QuitButton.h"
 #include "core/ResumeButton1.h"
 #include "core/SafeGameplayStopwatch.h"
-#include "platform/ui/Theme.h"
+#include "core/TimeController.h"
+#include "core/TrapAssets.h"
+#include "core/UIEvents.h"
 #include "core/UI_AudioController.h"
+#include "core/UiGraphicAssets.h"
+#include "meta/CurrentBalanceView.h"
+#include "meta/ItemUpgradeController.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
-#include "scene/SoundTemplates.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CapsuleCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Animator.h"
-#include "platform/render/ParticleSystem.h"
-#include "meta/ItemUpgradeController.h"
-#include "core/TimeController.h"
-#include "platform/physics/CircleCollider2D.h"
-#include "platform/spline/PathObject.h"
-#include "player/ItemFunctioning.h"
-#include "player/ItemStackInput.h"
-#include "player/LaserActive.h"
-#include "player/Magnet.h"
-#include "player/ShieldActive.h"
-#include "platform/physics/LayerMask.h"
-#include "player/Player.h"
-#include "player/PlayerShooting.h"
-#include "player/Rocket.h"
-#include "scene/SceneLayers.h"
-#include "player/PlayerMovementOnlyTouch.h"
-#include "player/TouchController.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "core/UIEvents.h"
-#include "meta/CurrentBalanceView.h"
+#include "platform/spline/PathObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiBuilder.h"
-#include "core/FX_Assets.h"
-#include "core/GraphicController.h"
-#include "core/ItemAssets.h"
-#include "core/PlayerAssets.h"
-#include "core/PoolManager.h"
-#include "core/TrapAssets.h"
-#include "core/UiGraphicAssets.h"
+#include "player/ItemFunctioning.h"
+#include "player/ItemStackInput.h"
+#include "player/LaserActive.h"
+#include "player/Magnet.h"
+#include "player/Player.h"
+#include "player/PlayerMovementOnlyTouch.h"
+#include "player/PlayerShooting.h"
+#include "player/Rocket.h"
+#include "player/ShieldActive.h"
+#include "player/TouchController.h"
 #include "scene/BulletTemplates.h"
 #include "scene/EffectTemplates.h"
-#include "scene/ItemStackScreen.h"
 #include "scene/InterfaceAssets.h"
+#include "scene/ItemStackScreen.h"
 #include "scene/PickupTemplates.h"
 #include "scene/RunScreensStandIn.h"
+#include "scene/SceneLayers.h"
 #include "scene/SceneTuning.h"
+#include "scene/SoundTemplates.h"
 #include "scene/TrapTemplates.h"
 #include "spawning/SpawnLevelController.h"
 #include "spawning/Spawner.h"
@@ -110,7 +110,9 @@ struct Build {
     Platform::TextMesh* beaconLabel = nullptr;
 };
 
-Platform::SpriteLibrary& Sprites(Platform::Scene& scene) { return Platform::RenderWorld::Of(scene.engine()).sprites(); }
+Platform::SpriteLibrary& Sprites(Platform::Scene& scene) {
+    return Platform::RenderWorld::Of(scene.engine()).sprites();
+}
 
 void LoadTuning(Build& build) {
     LoadSceneTuning("run", build.run);
@@ -144,7 +146,8 @@ void BuildRunController(Platform::Scene& scene, Build& build) {
     time.gameOverSlowTimeDuration = build.time.gameOverSlowTimeDuration;
     time.slowGameOverCurve = curve(build.time.slowGameOverCurve);
     time.slowEnemyCurve = curve(build.time.slowEnemyCurve);
-    auto& upgrades = scene.CreateObject("ItemUpgradeController").AddComponent<NS_Core::NS_Singleton::ItemUpgradeController>();
+    auto& upgrades = scene.CreateObject("ItemUpgradeController")
+                         .AddComponent<NS_Core::NS_Singleton::ItemUpgradeController>();
     int id = 0;
     for (const ItemUpgradeTuning& item : build.items.upgrades) {
         upgrades.itemsUpgradeInfo.emplace_back(id++, item.name, item.description, item.itemType, 0.0f, 0.0f,
@@ -237,8 +240,8 @@ std::shared_ptr<const Platform::AnimatorController> AstronautLooks(Platform::Spr
 }
 
 /// A visual of a power-up around the astronaut, switched off until the power-up runs.
-GameObject& PowerUpVisual(Platform::Scene& scene, Platform::Transform& parent, const char* name, const char* sprite,
-                          Platform::Vector3 at, int order) {
+GameObject& PowerUpVisual(Platform::Scene& scene, Platform::Transform& parent, const char* name,
+                          const char* sprite, Platform::Vector3 at, int order) {
     GameObject& visual = scene.CreateObject(name, &parent);
     visual.transform().SetLocalPosition(at);
     visual.SetLayer(NS_Player::Player::kPlayerLayer);
@@ -279,7 +282,8 @@ void BuildPowerUps(Platform::Scene& scene, Build& build, GameObject& astronaut, 
     // The beam starts at the guns and reaches past the right edge of the view.
     const Platform::Vector3 guns = canons.transform().localPosition();
     constexpr float kBeamLength = 24;
-    visuals.laser = &PowerUpVisual(scene, body, "Laser", "laser_beam", {guns.x + kBeamLength * 0.5f, guns.y, 0}, 22);
+    visuals.laser =
+        &PowerUpVisual(scene, body, "Laser", "laser_beam", {guns.x + kBeamLength * 0.5f, guns.y, 0}, 22);
     visuals.laser->GetComponent<Platform::SpriteRenderer>()->size = {kBeamLength, 1};
     auto& beam = visuals.laser->AddComponent<Platform::BoxCollider2D>();
     beam.SetSize({kBeamLength, 0.3f});
@@ -309,7 +313,8 @@ void BuildPowerUps(Platform::Scene& scene, Build& build, GameObject& astronaut, 
     flame.startLifetime = {0.25f, 0.4f};
     flame.startSpeed = {0.2f, 0.5f};
     flame.startSize = {0.18f, 0.3f};
-    flame.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0xFFC04AFF)}, {1, Platform::Color::FromHex(0xD9491C00)}};
+    flame.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0xFFC04AFF)},
+                                    {1, Platform::Color::FromHex(0xD9491C00)}};
     flame.sortingOrder = 21;
     auto& rocket = missile.AddComponent<NS_PlayerAssets::Rocket>();
     rocket.moveSpeed = t.rocketSpeed;
@@ -389,7 +394,8 @@ GameObject& BuildAstronaut(Platform::Scene& scene, Build& build) {
     smokeTrail.startSpeed = {0.6f, 1.2f};
     smokeTrail.startSize = {0.25f, 0.45f};
     smokeTrail.shape.direction = {-0.5f, -1};
-    smokeTrail.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0xD8DCE8B0)}, {1, Platform::Color::FromHex(0x8088A000)}};
+    smokeTrail.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0xD8DCE8B0)},
+                                         {1, Platform::Color::FromHex(0x8088A000)}};
     smokeTrail.sortingOrder = 19;
 
     // The rock the astronaut stands on at home; the launch push lifts it off.
@@ -496,7 +502,8 @@ void BuildRun(Platform::Scene& scene, Build& build) {
     jetpack.SetLoop(true);
     jetpack.SetOutputGroup(Platform::AudioGroup::Effects);
     effects.audioSource = &jetpack;
-    auto& interface = scene.CreateObject("UI_AudioController").AddComponent<NS_Core::NS_Singleton::UI_AudioController>();
+    auto& interface =
+        scene.CreateObject("UI_AudioController").AddComponent<NS_Core::NS_Singleton::UI_AudioController>();
     const Platform::AudioLibrary& library = scene.engine().Service<Platform::AudioLibrary>();
     BuildSoundTemplates(effects, interface, library);
     GameObject& musicObject = scene.CreateObject("MusicController");
@@ -595,7 +602,8 @@ void BuildPauseFlow(Platform::Scene& scene, Platform::RectTransform& runRoot) {
     // The pause screen darkens the field behind a panel.
     Platform::Canvas& paused = UiBuilder::MakeCanvas(scene, "PauseCanvas", 20);
     Platform::RectTransform& pausedRoot = paused.rect();
-    pausedRoot.gameObject().AddComponent<Platform::Image>().color = Platform::Color{0.02f, 0.03f, 0.1f, 0.72f};
+    pausedRoot.gameObject().AddComponent<Platform::Image>().color =
+        Platform::Color{0.02f, 0.03f, 0.1f, 0.72f};
     Platform::RectTransform& panel = ui.Panel(pausedRoot, {720, 640});
     Platform::Text& title = ui.Label(panel, "PAUSED", Platform::Theme::TextRole::Title);
     UiBuilder::Place(*title.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Top, {0, -60},
@@ -603,7 +611,8 @@ void BuildPauseFlow(Platform::Scene& scene, Platform::RectTransform& runRoot) {
     Platform::Button& resume = ui.TextButton(panel, "RESUME", {480, 130}, Style::Positive);
     UiBuilder::Place(*resume.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, 40});
     Platform::Button& restart = ui.TextButton(panel, "RESTART", {480, 110}, Style::Primary);
-    UiBuilder::Place(*restart.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, -110});
+    UiBuilder::Place(*restart.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center,
+                     {0, -110});
     Platform::Button& quit = ui.TextButton(panel, "QUIT", {480, 110}, Style::Negative);
     UiBuilder::Place(*quit.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, -240});
 
@@ -681,7 +690,9 @@ void BuildScreens(Platform::Scene& scene, Build& build) {
     Platform::Button& play = ui.TextButton(homeRoot, "PLAY", {520, 160});
     UiBuilder::Place(*play.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {0, 170});
     play.AddListener([] { NS_Events::UIEvents::RaiseOnClickStartButton(); });
-    Platform::Text& hint = ui.Label(homeRoot, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups", UiBuilder::TextRole::Caption);
+    Platform::Text& hint = ui.Label(
+        homeRoot, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups",
+        UiBuilder::TextRole::Caption);
     UiBuilder::Place(*hint.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {0, 70},
                      Platform::Vector2{1400, 60});
 

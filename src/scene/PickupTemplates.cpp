@@ -35,15 +35,18 @@ using Platform::Sprite;
 constexpr float kStarLabelHeight = 0.55f;
 
 // The first-pickup overlays.
-constexpr const char* kFireBarrageText = "Fire barrage: tap it and every gun fires at once for a few seconds.";
-constexpr const char* kLaserText = "Laser: tap it to sweep the screen with a beam that burns whatever it touches.";
+constexpr const char* kFireBarrageText =
+    "Fire barrage: tap it and every gun fires at once for a few seconds.";
+constexpr const char* kLaserText =
+    "Laser: tap it to sweep the screen with a beam that burns whatever it touches.";
 constexpr const char* kShieldText =
     "Shield: tap it to become untouchable for a few seconds. Hits destroy what you touch.";
 constexpr const char* kMatrixText = "Matrix: tap it to slow everything around you down for a few seconds.";
 constexpr const char* kMagnetText = "Magnet: it starts at once and pulls nearby stars to you.";
 constexpr const char* kRocketText = "Rocket: tap it to launch a rocket that clears everything on screen.";
 constexpr const char* kStarBundleText = "Star bundle: a handful of stars at once.";
-constexpr const char* kStarText = "Stars: collect them to raise your score. Fly further and each one counts more.";
+constexpr const char* kStarText =
+    "Stars: collect them to raise your score. Fly further and each one counts more.";
 
 void Body(GameObject& root, const Sprite& sprite, const char* tag) {
     root.SetLayer(kPickupLayer);
@@ -90,9 +93,10 @@ ObjectTemplate Star(const Sprite& sprite, int value) {
 
 } // namespace
 
-void BuildPickupTemplates(NS_Core::ItemAssets& items, const ItemsTuning& tuning, Platform::SpriteLibrary& sprites) {
-    items.fireBarrageItem =
-        Pickup<NS_Items::FireBarrageItem>("fireBarrageItem", sprites.Get("badge_fire_barrage"), kFireBarrageText);
+void BuildPickupTemplates(NS_Core::ItemAssets& items, const ItemsTuning& tuning,
+                          Platform::SpriteLibrary& sprites) {
+    items.fireBarrageItem = Pickup<NS_Items::FireBarrageItem>(
+        "fireBarrageItem", sprites.Get("badge_fire_barrage"), kFireBarrageText);
     items.laserItem = Pickup<NS_Items::LaserItem>("laserItem", sprites.Get("badge_laser"), kLaserText);
     items.shieldItem = Pickup<NS_Items::ShieldItem>("shieldItem", sprites.Get("badge_shield"), kShieldText);
     items.matrixItem = Pickup<NS_Items::MatrixItem>("matrixItem", sprites.Get("badge_matrix"), kMatrixText);

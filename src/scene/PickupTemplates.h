@@ -14,6 +14,7 @@ namespace QuorvexAstronaut::Scene {
 
 /// Fills the pickup templates (power-up badges, the star bundle, the star), with the stars' worth
 /// from the tuning. The sprite library outlives the templates.
-void BuildPickupTemplates(NS_Core::ItemAssets& items, const ItemsTuning& tuning, Platform::SpriteLibrary& sprites);
+void BuildPickupTemplates(NS_Core::ItemAssets& items, const ItemsTuning& tuning,
+                          Platform::SpriteLibrary& sprites);
 
 } // namespace QuorvexAstronaut::Scene

@@ -44,7 +44,9 @@ void RunScreensStandIn::OnQuit() {
     }
 }
 
-void RunScreensStandIn::OnKnockOut() { StartRoutine(EndRunAfterPause()); }
+void RunScreensStandIn::OnKnockOut() {
+    StartRoutine(EndRunAfterPause());
+}
 
 Platform::Routine RunScreensStandIn::EndRunAfterPause() {
     // The knock-out's slow motion first, until it freezes the game (a few seconds at most).

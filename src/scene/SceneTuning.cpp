@@ -31,14 +31,16 @@ std::vector<std::string> CheckSpawningTuning(const SpawningTuning& tuning) {
     const NS_Core::SpawningProbability& p = tuning.spawningProbability;
     const auto group = [&](const char* what, std::initializer_list<Threshold> kinds) {
         if (!AnyBelowOne(kinds)) {
-            problems.push_back(std::string("spawning.jsonc: ") + what + " can never complete a batch: one of " +
-                               Names(kinds) + " must be below 1");
+            problems.push_back(std::string("spawning.jsonc: ") + what +
+                               " can never complete a batch: one of " + Names(kinds) + " must be below 1");
         }
     };
     // The gravity field is drawn once until it is left, so it cannot carry the on-screen group.
-    group("on-screen traps", {{"UFO_TRAP", p.UFO_TRAP}, {"rotatingCanon", p.rotatingCanon}, {"blackHole", p.blackHole}});
-    group("off-screen traps",
-          {{"meteorShower", p.meteorShower}, {"spiralMeteor", p.spiralMeteor}, {"explosiveMeteor", p.explosiveMeteor}});
+    group("on-screen traps",
+          {{"UFO_TRAP", p.UFO_TRAP}, {"rotatingCanon", p.rotatingCanon}, {"blackHole", p.blackHole}});
+    group("off-screen traps", {{"meteorShower", p.meteorShower},
+                               {"spiralMeteor", p.spiralMeteor},
+                               {"explosiveMeteor", p.explosiveMeteor}});
     // Outside the star hunt the magnet and the star bundle yield shields that do not count.
     group("items", {{"laserItem", p.laserItem},
                     {"shieldItem", p.shieldItem},

@@ -20,15 +20,16 @@ PLATFORM_JSON_FIELDS(TrapCounter, minOffScreenTraps, maxOffScreenTraps, minOnScr
                      minStaticTraps, maxStaticTraps)
 PLATFORM_JSON_FIELDS(ItemCounter, minItems, maxItems)
 PLATFORM_JSON_FIELDS(SpawningDelays, minSpawnDelayForStaticTraps, maxSpawnDelayForStaticTraps,
-                     minSpawnDelayForOffScreenTraps, maxSpawnDelayForOffScreenTraps, minSpawnDelayForOnScreenTraps,
-                     maxSpawnDelayForOnScreenTraps, minItemSpawningDelay, maxItemSpawningDelay,
-                     minInBetweenOffScreenTrapDelay, maxInBetweenOffScreenTrapDelay, minInBetweenOnScreenTrapDelay,
-                     maxInBetweenOnScreenTrapDelay, minInBetweenStaticScreenTrapDelay,
-                     maxInBetweenStaticScreenTrapDelay, minInBetweenItemDelay, maxInBetweenItemDelay,
-                     minSpawningInBetweenDelayStars, maxSpawningInBetweenDelayStars)
+                     minSpawnDelayForOffScreenTraps, maxSpawnDelayForOffScreenTraps,
+                     minSpawnDelayForOnScreenTraps, maxSpawnDelayForOnScreenTraps, minItemSpawningDelay,
+                     maxItemSpawningDelay, minInBetweenOffScreenTrapDelay, maxInBetweenOffScreenTrapDelay,
+                     minInBetweenOnScreenTrapDelay, maxInBetweenOnScreenTrapDelay,
+                     minInBetweenStaticScreenTrapDelay, maxInBetweenStaticScreenTrapDelay,
+                     minInBetweenItemDelay, maxInBetweenItemDelay, minSpawningInBetweenDelayStars,
+                     maxSpawningInBetweenDelayStars)
 PLATFORM_JSON_FIELDS(SpawningProbability, UFO_TRAP, gravityTrap, spiralMeteor, explosiveMeteor, blackHole,
-                     rotatingCanon, meteorShower, fireBarrage, laserItem, shieldItem, matrixItem, starItem, magnetItem,
-                     rocketItem)
+                     rotatingCanon, meteorShower, fireBarrage, laserItem, shieldItem, matrixItem, starItem,
+                     magnetItem, rocketItem)
 
 } // namespace QuorvexAstronaut::NS_Core
 
@@ -92,8 +93,8 @@ struct PlayerTuning {
     float startX = -2;
 };
 
-PLATFORM_JSON_FIELDS(PlayerTuning, moveSpeed, jetpackStrength, maxSpeedX, maxSpeedY, pushForce, pushPlayerUpAfter,
-                     fallFactor, gravityScale, startX)
+PLATFORM_JSON_FIELDS(PlayerTuning, moveSpeed, jetpackStrength, maxSpeedX, maxSpeedY, pushForce,
+                     pushPlayerUpAfter, fallFactor, gravityScale, startX)
 PLATFORM_JSON_FIELDS(RunTuning, metersCountFactor, defaultMeterSpawningRate, maxLevelsOfDifficulty,
                      defaultStarMeterSpawningRate, defaultGemContinuePriceSpawningRate, continueScreenAfter,
                      maxContinueScreenCounter, adsAllowedMeterCount, honorPointsObjectsDestroyedWorth,
@@ -101,7 +102,6 @@ PLATFORM_JSON_FIELDS(RunTuning, metersCountFactor, defaultMeterSpawningRate, max
 PLATFORM_JSON_FIELDS(CameraTuning, orthographicSize, cameraSpeed, screenX, xDamping, yPosition)
 PLATFORM_JSON_FIELDS(ParallaxLayerTuning, sprite, parallaxEffectValue, y, sortingOrder)
 PLATFORM_JSON_FIELDS(WorldTuning, borderActivationSpeed, layers)
-
 
 /// A point or an offset in world units.
 struct PointTuning {
@@ -114,9 +114,10 @@ struct PointTuning {
 struct SpawningTuning {
     NS_Core::TrapCounter trapCounter{1, 1, 0, 1, 1, 2};
     NS_Core::ItemCounter itemCounter{1, 1};
-    NS_Core::SpawningDelays spawningDelays{4, 5.5f, 5, 7, 5, 7, 9, 12, 1.5f, 2, 1.5f, 2.5f, 0.8f, 1.2f, 1.5f, 2, 0.2f, 0.4f};
-    NS_Core::SpawningProbability spawningProbability{0.6f, 0.85f, 0.65f, 0.5f, 0.8f, 0.7f, 0.6f,
-                                                     0.85f, 0.85f, 0.8f, 0.85f, 0.8f, 0.85f, 0.9f};
+    NS_Core::SpawningDelays spawningDelays{4, 5.5f, 5,    7,    5,    7,    9, 12,   1.5f,
+                                           2, 1.5f, 2.5f, 0.8f, 1.2f, 1.5f, 2, 0.2f, 0.4f};
+    NS_Core::SpawningProbability spawningProbability{0.6f,  0.85f, 0.65f, 0.5f,  0.8f, 0.7f,  0.6f,
+                                                     0.85f, 0.85f, 0.8f,  0.85f, 0.8f, 0.85f, 0.9f};
     float onScreenTrapsDelayBeforeSpawning = 12;
     float offScreenTrapsDelayBeforeSpawning = 14;
     float staticScreenTrapsDelayBeforeSpawning = 5;
@@ -198,15 +199,15 @@ PLATFORM_JSON_FIELDS(PointTuning, x, y)
 PLATFORM_JSON_FIELDS(SpawningTuning, trapCounter, itemCounter, spawningDelays, spawningProbability,
                      onScreenTrapsDelayBeforeSpawning, offScreenTrapsDelayBeforeSpawning,
                      staticScreenTrapsDelayBeforeSpawning, itemDelayBeforeSpawning, starsDelayBeforeSpawning,
-                     minStarAmountPerSpawn, maxStarAmountPerSpawn, X_SpawningCenter, minSpawningPos, maxSpawningPos,
-                     staticSlots, offScreenSlots, spiralMeteorPosition, searchLayers)
+                     minStarAmountPerSpawn, maxStarAmountPerSpawn, X_SpawningCenter, minSpawningPos,
+                     maxSpawningPos, staticSlots, offScreenSlots, spiralMeteorPosition, searchLayers)
 PLATFORM_JSON_FIELDS(TrapKindTuning, health, moveSpeed, backPushSpeed)
 PLATFORM_JSON_FIELDS(TimeTuning, gameOverSlowTimeDuration, slowGameOverCurve, slowEnemyCurve)
-PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor, spiralMeteor,
-                     blackHole, gravityField, staticObstacle, rotatingMinScale, rotatingMaxScale, enemyBulletSpeed,
-                     enemyBulletLifeSpan, showerMinSpeed, showerMaxSpeed, showerMinScale, showerMaxScale,
-                     fragmentMinSpeed, fragmentMaxSpeed, spiralDownScale, spiralUpScale, spiralScalingParts,
-                     cannonSecBetweenFire, blackHoleForce)
+PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor,
+                     spiralMeteor, blackHole, gravityField, staticObstacle, rotatingMinScale,
+                     rotatingMaxScale, enemyBulletSpeed, enemyBulletLifeSpan, showerMinSpeed, showerMaxSpeed,
+                     showerMinScale, showerMaxScale, fragmentMinSpeed, fragmentMaxSpeed, spiralDownScale,
+                     spiralUpScale, spiralScalingParts, cannonSecBetweenFire, blackHoleForce)
 
 /// One upgradable power-up as the scene starts it.
 struct ItemUpgradeTuning {
@@ -236,8 +237,9 @@ struct ItemsTuning {
 };
 
 PLATFORM_JSON_FIELDS(ItemUpgradeTuning, itemType, name, description, currentItemNoOfSlots, maxSlots, price)
-PLATFORM_JSON_FIELDS(ItemsTuning, playerShootingStartDelay, bulletSpeed, bulletDamage, rocketSpeed, itemsTime, itemsTimeToAdd, itemFlickerTime, canClickStack,
-                     magnetCoinMoveSpeed, starValue, starBundleValue, upgrades)
+PLATFORM_JSON_FIELDS(ItemsTuning, playerShootingStartDelay, bulletSpeed, bulletDamage, rocketSpeed, itemsTime,
+                     itemsTimeToAdd, itemFlickerTime, canClickStack, magnetCoinMoveSpeed, starValue,
+                     starBundleValue, upgrades)
 
 /// The problems of a spawning record that would stall the spawner: each group needs a kind that
 /// can be drawn (a threshold below 1; on screen besides the gravity field, which is drawn once

@@ -15,6 +15,7 @@ namespace QuorvexAstronaut::Scene {
 /// clip of the same name from `library`, and the effects controller its jetpack. A sound whose
 /// clip is not loaded gets no template, so it plays nothing.
 void BuildSoundTemplates(NS_Core::NS_Singleton::FXAudioController& effects,
-                         NS_Core::NS_Singleton::UI_AudioController& interface, const Platform::AudioLibrary& library);
+                         NS_Core::NS_Singleton::UI_AudioController& interface,
+                         const Platform::AudioLibrary& library);
 
 } // namespace QuorvexAstronaut::Scene

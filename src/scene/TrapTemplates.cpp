@@ -3,18 +3,18 @@
 #include "core/TrapAssets.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/physics/LayerMask.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteLibrary.h"
-#include "platform/render/TrailRenderer.h"
-#include "platform/spline/PathObject.h"
-#include "player/Player.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/spline/PathObject.h"
 #include "player/Bullet.h"
+#include "player/Player.h"
 #include "scene/SceneLayers.h"
 #include "traps/BlackHoleTrap.h"
 #include "traps/ExplosiveMeteor.h"
@@ -34,31 +34,32 @@ namespace QuorvexAstronaut::Scene {
 
 namespace {
 
+using NS_Traps::TrapType;
 using Platform::GameObject;
 using Platform::ObjectTemplate;
 using Platform::Sprite;
 using Platform::Vector2;
-using NS_Traps::TrapType;
 
 /// Convex outlines that follow the rock art (local units, slightly inside the drawn edge so a
 /// graze that looks like a miss is one).
-const std::vector<Vector2> kRockSmall{{-0.32f, 0.20f}, {-0.01f, 0.41f}, {0.23f, 0.21f}, {0.41f, -0.13f},
+const std::vector<Vector2> kRockSmall{{-0.32f, 0.20f}, {-0.01f, 0.41f},  {0.23f, 0.21f},  {0.41f, -0.13f},
                                       {0.26f, -0.34f}, {-0.16f, -0.26f}, {-0.28f, -0.08f}};
-const std::vector<Vector2> kRockMedium{{-0.83f, -0.15f}, {-0.23f, 0.83f}, {0.36f, 0.81f}, {0.69f, -0.04f},
+const std::vector<Vector2> kRockMedium{{-0.83f, -0.15f}, {-0.23f, 0.83f}, {0.36f, 0.81f},  {0.69f, -0.04f},
                                        {0.44f, -0.68f},  {0.07f, -0.81f}, {-0.52f, -0.72f}};
-const std::vector<Vector2> kRockLarge{{-1.17f, 0.08f}, {-0.68f, 0.64f},  {-0.09f, 0.97f}, {0.72f, 1.10f},
+const std::vector<Vector2> kRockLarge{{-1.17f, 0.08f}, {-0.68f, 0.64f}, {-0.09f, 0.97f},  {0.72f, 1.10f},
                                       {1.12f, 0.03f},  {1.24f, -0.37f}, {-0.13f, -1.24f}, {-0.72f, -0.99f}};
 const std::vector<Vector2> kRockFloating{{-0.53f, 0.07f}, {-0.44f, 0.34f}, {0.10f, 0.39f},  {0.50f, 0.25f},
                                          {0.49f, 0.02f},  {0.36f, -0.22f}, {0.12f, -0.38f}, {-0.28f, -0.42f}};
-const std::vector<Vector2> kColumnBottom{{-0.83f, 1.86f}, {-0.72f, 2.36f}, {0.48f, 2.36f}, {0.69f, 1.43f},
+const std::vector<Vector2> kColumnBottom{{-0.83f, 1.86f}, {-0.72f, 2.36f}, {0.48f, 2.36f},  {0.69f, 1.43f},
                                          {0.58f, 0.04f},  {0.16f, -1.99f}, {0.00f, -2.26f}, {-0.55f, -0.47f}};
-const std::vector<Vector2> kColumnTop{{-0.72f, 1.46f}, {-0.53f, 2.36f}, {0.56f, 2.36f},  {0.67f, 1.04f},
+const std::vector<Vector2> kColumnTop{{-0.72f, 1.46f}, {-0.53f, 2.36f}, {0.56f, 2.36f},   {0.67f, 1.04f},
                                       {0.41f, -1.16f}, {0.15f, -2.19f}, {-0.16f, -2.21f}, {-0.53f, -0.64f}};
 /// The saucer's disc and dome.
 const std::vector<Vector2> kSaucer{{-0.92f, -0.1f}, {-0.45f, -0.36f}, {0.45f, -0.36f},
                                    {0.92f, -0.1f},  {0.3f, 0.42f},    {-0.3f, 0.42f}};
-const std::vector<Vector2> kExplosiveMeteor{{-0.48f, 0.04f}, {-0.33f, 0.29f}, {0.11f, 0.46f},  {0.27f, 0.31f},
-                                            {0.39f, 0.01f},  {0.42f, -0.24f}, {-0.01f, -0.48f}, {-0.27f, -0.33f}};
+const std::vector<Vector2> kExplosiveMeteor{{-0.48f, 0.04f},  {-0.33f, 0.29f}, {0.11f, 0.46f},
+                                            {0.27f, 0.31f},   {0.39f, 0.01f},  {0.42f, -0.24f},
+                                            {-0.01f, -0.48f}, {-0.27f, -0.33f}};
 
 Platform::SpriteRenderer& AddSprite(GameObject& object, const Sprite& sprite, int order = kTrapOrder) {
     auto& renderer = object.AddComponent<Platform::SpriteRenderer>(&sprite);
@@ -82,8 +83,8 @@ GameObject& Child(GameObject& parent, const std::string& name, Vector2 at = {}) 
 
 /// The common values of every trap component.
 template <class Kind>
-Kind& AddTrap(GameObject& object, TrapType type, const TrapKindTuning& tuning, Platform::SpriteRenderer& renderer,
-              Platform::Rigidbody2D& body) {
+Kind& AddTrap(GameObject& object, TrapType type, const TrapKindTuning& tuning,
+              Platform::SpriteRenderer& renderer, Platform::Rigidbody2D& body) {
     auto& trap = object.AddComponent<Kind>();
     trap.trapType = type;
     trap.moveSpeed = tuning.moveSpeed;
@@ -110,8 +111,9 @@ Kind& MovingTrap(GameObject& object, const Sprite& sprite, TrapType type, const 
 
 /// An obstacle: the pooled copy is a holder; the obstacle is its first child, raised by `lift`
 /// (a floating rock hangs above the slot it is placed at).
-ObjectTemplate StaticObstacle(const std::string& name, const Sprite& sprite, const std::vector<Vector2>& outline,
-                              Vector2 lift, TrapType type, const TrapsTuning& tuning) {
+ObjectTemplate StaticObstacle(const std::string& name, const Sprite& sprite,
+                              const std::vector<Vector2>& outline, Vector2 lift, TrapType type,
+                              const TrapsTuning& tuning) {
     return ObjectTemplate(name, [&sprite, &outline, lift, type, tuning, name](GameObject& root) {
         root.SetLayer(kTrapLayer);
         GameObject& rock = Child(root, name, lift);
@@ -176,9 +178,11 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
         fx.startSpeed = {6, 11};
         fx.startSize = {0.2f, 0.45f};
         fx.shape.direction = {0, 1};
-        fx.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0x7CFFE0E0)}, {1, Platform::Color::FromHex(0x2DE0B000)}};
+        fx.colorOverLifetime.keys = {{0, Platform::Color::FromHex(0x7CFFE0E0)},
+                                     {1, Platform::Color::FromHex(0x2DE0B000)}};
         fx.sortingOrder = kTrapOrder + 3;
-        auto& trap = AddTrap<NS_Traps::GravityTrap>(root, NS_Traps::none, tuning.gravityField, renderer, body);
+        auto& trap =
+            AddTrap<NS_Traps::GravityTrap>(root, NS_Traps::none, tuning.gravityField, renderer, body);
         trap.pushFX = &fx;
     });
 
@@ -202,18 +206,35 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
         Child(meteor, "glow");
         GameObject& spin = Child(meteor, "spin");
         auto& renderer = AddSprite(spin, spiral);
-        auto& trap = AddTrap<NS_Traps::SpiralMeteorTrap>(meteor, NS_Traps::meteor, tuning.spiralMeteor, renderer, body);
+        auto& trap = AddTrap<NS_Traps::SpiralMeteorTrap>(meteor, NS_Traps::meteor, tuning.spiralMeteor,
+                                                         renderer, body);
         trap.downScale = tuning.spiralDownScale;
         trap.upScale = tuning.spiralUpScale;
         trap.scalingParts = tuning.spiralScalingParts;
         trap.trail = &trail;
         const std::vector<std::vector<Platform::Vector3>> paths = {
             // A wide loop near the top, then down through the middle.
-            {{0, 0, 0}, {-5, 3, 0}, {-9, 0.5f, 0}, {-7, -2.5f, 0}, {-4, -0.5f, 0}, {-8, 2.5f, 0}, {-14, 1, 0},
-             {-20, -2, 0}, {-28, 0, 0}, {-40, 1, 0}},
+            {{0, 0, 0},
+             {-5, 3, 0},
+             {-9, 0.5f, 0},
+             {-7, -2.5f, 0},
+             {-4, -0.5f, 0},
+             {-8, 2.5f, 0},
+             {-14, 1, 0},
+             {-20, -2, 0},
+             {-28, 0, 0},
+             {-40, 1, 0}},
             // The mirror: a loop near the bottom, then up through the middle.
-            {{0, 0, 0}, {-5, -3, 0}, {-9, -0.5f, 0}, {-7, 2.5f, 0}, {-4, 0.5f, 0}, {-8, -2.5f, 0}, {-14, -1, 0},
-             {-20, 2, 0}, {-28, 0, 0}, {-40, -1, 0}},
+            {{0, 0, 0},
+             {-5, -3, 0},
+             {-9, -0.5f, 0},
+             {-7, 2.5f, 0},
+             {-4, 0.5f, 0},
+             {-8, -2.5f, 0},
+             {-14, -1, 0},
+             {-20, 2, 0},
+             {-28, 0, 0},
+             {-40, -1, 0}},
         };
         Platform::PathObject* created[2] = {nullptr, nullptr};
         for (std::size_t k = 0; k < paths.size(); ++k) {
@@ -239,13 +260,15 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
         for (int k = 0; k < 5; ++k) {
             const float angle = 90 + 72.0f * static_cast<float>(k);
             const float radians = angle * 3.14159265f / 180;
-            GameObject& point = Child(launch, "launch", {0.45f * std::cos(radians), 0.45f * std::sin(radians)});
+            GameObject& point =
+                Child(launch, "launch", {0.45f * std::cos(radians), 0.45f * std::sin(radians)});
             point.transform().SetLocalRotation(angle);
         }
         Child(root, "glow");
         GameObject& rock = Child(root, "rock");
         auto& renderer = AddSprite(rock, explosive);
-        auto& trap = AddTrap<NS_Traps::ExplosiveMeteor>(root, NS_Traps::meteor, tuning.explosiveMeteor, renderer, body);
+        auto& trap = AddTrap<NS_Traps::ExplosiveMeteor>(root, NS_Traps::meteor, tuning.explosiveMeteor,
+                                                        renderer, body);
         trap.canons = &launch;
     });
 
@@ -253,7 +276,8 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
     traps.blackHole = ObjectTemplate("blackHole", [&hole, tuning](GameObject& root) {
         // The wide trigger arms the pull; the pull itself reaches 1.8 units from the centre.
         Platform::CircleCollider2D* reach = nullptr;
-        auto& trap = MovingTrap<NS_Traps::BlackHoleTrap>(root, hole, NS_Traps::blackHole, tuning.blackHole, reach);
+        auto& trap =
+            MovingTrap<NS_Traps::BlackHoleTrap>(root, hole, NS_Traps::blackHole, tuning.blackHole, reach);
         reach->SetRadius(3);
         trap.gravitationalForce = tuning.blackHoleForce;
         trap.l = Platform::LayerMask::GetMask({NS_Player::Player::kPlayerLayer});
@@ -262,29 +286,31 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
     const Sprite& base = sprites.Get("cannon_base");
     const Sprite& barrel = sprites.Get("cannon_barrel");
     const Sprite& flash = sprites.Get("muzzle_flash");
-    traps.rotatingCannonTrap = ObjectTemplate("rotatingCanonTrap", [&base, &barrel, &flash, tuning](GameObject& root) {
-        Platform::CircleCollider2D* mount = nullptr;
-        auto& trap = MovingTrap<NS_Traps::RotatingCanonTrap>(root, base, NS_Traps::canon, tuning.rotatingCannon, mount);
-        mount->SetRadius(0.62f);
-        GameObject& head = Child(root, "rotatingCanonTrap barrel");
-        AddSprite(head, barrel, kTrapOrder + 1);
-        // Child 1: the muzzle, where shots leave along the barrel.
-        GameObject& muzzle = Child(root, "rotatingCanonTrap muzzle", {0.94f, 0});
-        auto& preShot = muzzle.AddComponent<Platform::ParticleSystem>(&flash);
-        preShot.playOnAwake = false;
-        preShot.looping = false;
-        preShot.duration = 0.1f;
-        preShot.rateOverTime = 0;
-        preShot.bursts.push_back({0, 1});
-        preShot.startLifetime = {0.12f, 0.16f};
-        preShot.startSpeed = {0, 0};
-        preShot.startSize = {0.6f, 0.7f};
-        preShot.startColor = Platform::Color::FromHex(0xFF6A8AFF);
-        preShot.sortingOrder = kTrapOrder + 2;
-        trap.canonPreShotFxParticleSystem = &preShot;
-        trap.secBetweenFire = tuning.cannonSecBetweenFire;
-        trap.staticObjectsLayerMask = Platform::LayerMask::GetMask({kTrapLayer});
-    });
+    traps.rotatingCannonTrap =
+        ObjectTemplate("rotatingCanonTrap", [&base, &barrel, &flash, tuning](GameObject& root) {
+            Platform::CircleCollider2D* mount = nullptr;
+            auto& trap = MovingTrap<NS_Traps::RotatingCanonTrap>(root, base, NS_Traps::canon,
+                                                                 tuning.rotatingCannon, mount);
+            mount->SetRadius(0.62f);
+            GameObject& head = Child(root, "rotatingCanonTrap barrel");
+            AddSprite(head, barrel, kTrapOrder + 1);
+            // Child 1: the muzzle, where shots leave along the barrel.
+            GameObject& muzzle = Child(root, "rotatingCanonTrap muzzle", {0.94f, 0});
+            auto& preShot = muzzle.AddComponent<Platform::ParticleSystem>(&flash);
+            preShot.playOnAwake = false;
+            preShot.looping = false;
+            preShot.duration = 0.1f;
+            preShot.rateOverTime = 0;
+            preShot.bursts.push_back({0, 1});
+            preShot.startLifetime = {0.12f, 0.16f};
+            preShot.startSpeed = {0, 0};
+            preShot.startSize = {0.6f, 0.7f};
+            preShot.startColor = Platform::Color::FromHex(0xFF6A8AFF);
+            preShot.sortingOrder = kTrapOrder + 2;
+            trap.canonPreShotFxParticleSystem = &preShot;
+            trap.secBetweenFire = tuning.cannonSecBetweenFire;
+            trap.staticObjectsLayerMask = Platform::LayerMask::GetMask({kTrapLayer});
+        });
 
     const Sprite& shot = sprites.Get("enemy_bullet");
     traps.enemyBullet = ObjectTemplate("enemyBullet", [&shot, tuning](GameObject& root) {
@@ -318,7 +344,8 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
             // Its tail points back along its flight, up and to the right.
             rock.transform().SetLocalRotation(207);
             Platform::CircleCollider2D* core = nullptr;
-            auto& trap = MovingTrap<NS_Traps::MeteorShower>(rock, meteor, NS_Traps::meteor, tuning.meteorShower, core);
+            auto& trap =
+                MovingTrap<NS_Traps::MeteorShower>(rock, meteor, NS_Traps::meteor, tuning.meteorShower, core);
             core->SetRadius(0.38f);
             trap.minMeteorSpeed = tuning.showerMinSpeed;
             trap.maxMeteorSpeed = tuning.showerMaxSpeed;
@@ -330,30 +357,32 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
     traps.meteorFragments.clear();
     for (int i = 1; i <= 3; ++i) {
         const Sprite& piece = sprites.Get("meteor_fragment_" + std::to_string(i));
-        traps.meteorFragments.emplace_back("meteorFragment" + std::to_string(i), [&piece, tuning](GameObject& root) {
-            root.SetLayer(kTrapLayer);
-            auto& body = AddBody(root, Platform::RigidbodyType2D::Kinematic);
-            auto& circle = root.AddComponent<Platform::CircleCollider2D>();
-            circle.SetRadius(piece.worldSize().x * 0.4f);
-            circle.SetIsTrigger(true);
-            GameObject& spin = Child(root, "spin");
-            auto& renderer = AddSprite(spin, piece);
-            auto& trap = AddTrap<NS_Traps::MeteorFragment>(root, NS_Traps::meteor, tuning.meteorFragment, renderer, body);
-            trap.speedMin = tuning.fragmentMinSpeed;
-            trap.speedMax = tuning.fragmentMaxSpeed;
-        });
+        traps.meteorFragments.emplace_back(
+            "meteorFragment" + std::to_string(i), [&piece, tuning](GameObject& root) {
+                root.SetLayer(kTrapLayer);
+                auto& body = AddBody(root, Platform::RigidbodyType2D::Kinematic);
+                auto& circle = root.AddComponent<Platform::CircleCollider2D>();
+                circle.SetRadius(piece.worldSize().x * 0.4f);
+                circle.SetIsTrigger(true);
+                GameObject& spin = Child(root, "spin");
+                auto& renderer = AddSprite(spin, piece);
+                auto& trap = AddTrap<NS_Traps::MeteorFragment>(root, NS_Traps::meteor, tuning.meteorFragment,
+                                                               renderer, body);
+                trap.speedMin = tuning.fragmentMinSpeed;
+                trap.speedMax = tuning.fragmentMaxSpeed;
+            });
     }
 
     // Ground obstacles stand on the bottom edge, where the slots are; floating ones hang above
     // theirs, low and high, or hang from the top edge.
     const float fieldHeight = 2 * halfHeight;
     traps.staticTraps = {
-        StaticObstacle("staticRockSmall", sprites.Get("rock_small"), kRockSmall, {0, 0.35f}, NS_Traps::staticTrap,
-                       tuning),
-        StaticObstacle("staticRockMedium", sprites.Get("rock_medium"), kRockMedium, {0, 0.7f}, NS_Traps::staticTrap,
-                       tuning),
-        StaticObstacle("staticRockLarge", sprites.Get("rock_large"), kRockLarge, {0, 1.1f}, NS_Traps::staticTrap,
-                       tuning),
+        StaticObstacle("staticRockSmall", sprites.Get("rock_small"), kRockSmall, {0, 0.35f},
+                       NS_Traps::staticTrap, tuning),
+        StaticObstacle("staticRockMedium", sprites.Get("rock_medium"), kRockMedium, {0, 0.7f},
+                       NS_Traps::staticTrap, tuning),
+        StaticObstacle("staticRockLarge", sprites.Get("rock_large"), kRockLarge, {0, 1.1f},
+                       NS_Traps::staticTrap, tuning),
         StaticObstacle("staticColumnBottom", sprites.Get("rock_column_bottom"), kColumnBottom, {0, 1.9f},
                        NS_Traps::staticTrap, tuning),
     };
@@ -364,8 +393,8 @@ void BuildTrapTemplates(NS_Core::TrapAssets& traps, const TrapsTuning& tuning, c
                        NS_Traps::staticTrap, tuning),
         StaticObstacle("staticColumnTop", sprites.Get("rock_column_top"), kColumnTop, {0, fieldHeight - 1.9f},
                        NS_Traps::staticTrap, tuning),
-        StaticObstacle("staticRotateRock", sprites.Get("rock_medium"), kRockMedium, {0, 0}, NS_Traps::staticRotate,
-                       tuning),
+        StaticObstacle("staticRotateRock", sprites.Get("rock_medium"), kRockMedium, {0, 0},
+                       NS_Traps::staticRotate, tuning),
     };
 }
 

@@ -68,8 +68,8 @@ void SpawnLevelController::SpawningRulesByRateCounter(int rateCounter) {
     }
 }
 
-void SpawnLevelController::ConfigDelays(TrapGroups tg, float minDelay, float maxDelay, float minInBeetweenDelay,
-                                        float maxInBeetweenDelay) {
+void SpawnLevelController::ConfigDelays(TrapGroups tg, float minDelay, float maxDelay,
+                                        float minInBeetweenDelay, float maxInBeetweenDelay) {
     NS_Core::SpawningDelays& d = spawningDelays;
     switch (tg) {
     case TrapGroups::onScreenTraps:

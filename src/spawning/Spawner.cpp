@@ -5,6 +5,7 @@
 #include "core/PoolManager.h"
 #include "core/TemplateNames.h"
 #include "core/TrapAssets.h"
+#include "core/UIEvents.h"
 #include "meta/StarHuntController.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
@@ -13,7 +14,6 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/ObjectTemplate.h"
-#include "core/UIEvents.h"
 #include "spawning/SpawnLevelController.h"
 
 namespace QuorvexAstronaut {
@@ -31,8 +31,12 @@ namespace {
 /// The shower slots start here: the slots before it are too low for a shower's sweep.
 constexpr int kFirstShowerSlot = 3;
 
-float ScreenWidth() { return GameController::controller != nullptr ? GameController::controller->screenWidth : 0; }
-float ScreenHeight() { return GameController::controller != nullptr ? GameController::controller->screenHeight : 0; }
+float ScreenWidth() {
+    return GameController::controller != nullptr ? GameController::controller->screenWidth : 0;
+}
+float ScreenHeight() {
+    return GameController::controller != nullptr ? GameController::controller->screenHeight : 0;
+}
 
 Vector2 Position2D(const Platform::Transform& t) {
     const Platform::Vector3 p = t.position();
@@ -257,10 +261,11 @@ std::vector<const Platform::ObjectTemplate*>& Spawner::GetItemsToSpawn() {
                           kFireBarrage = 6;
     // Breaking out of the checks ends the pass.
     do {
-        for (const auto& [threshold, index] : {std::pair{p.laserItem, kLaser}, std::pair{p.shieldItem, kShield},
-                                              std::pair{p.rocketItem, kRocket}, std::pair{p.fireBarrage, kFireBarrage},
-                                              std::pair{p.matrixItem, kMatrix}, std::pair{p.magnetItem, kMagnet},
-                                              std::pair{p.starItem, kBigStar}}) {
+        for (const auto& [threshold, index] :
+             {std::pair{p.laserItem, kLaser}, std::pair{p.shieldItem, kShield},
+              std::pair{p.rocketItem, kRocket}, std::pair{p.fireBarrage, kFireBarrage},
+              std::pair{p.matrixItem, kMatrix}, std::pair{p.magnetItem, kMagnet},
+              std::pair{p.starItem, kBigStar}}) {
             if (!(Random::Value() > threshold)) {
                 continue;
             }
@@ -359,7 +364,9 @@ Vector2 Spawner::FindFreePositionsForOnScreenForStars(float size) {
     }
 }
 
-bool Spawner::IsNameStatic(std::string_view name) { return NameHas(name, "static"); }
+bool Spawner::IsNameStatic(std::string_view name) {
+    return NameHas(name, "static");
+}
 
 Vector2 Spawner::GetPosForOnScreen(std::string_view name) {
     if (NameHas(name, "gravity")) {
@@ -450,7 +457,8 @@ Platform::Routine Spawner::SpawnStars() {
                     Release(assets->starPickUp, spot);
                 }
                 const NS_Core::SpawningDelays& d = levelController->spawningDelays;
-                const float pause = Random::Range(d.minSpawningInBetweenDelayStars, d.maxSpawningInBetweenDelayStars);
+                const float pause =
+                    Random::Range(d.minSpawningInBetweenDelayStars, d.maxSpawningInBetweenDelayStars);
                 spawnQueue -= 1;
                 co_await WaitForDealy(pause);
             }
@@ -484,7 +492,8 @@ Platform::Routine Spawner::SpawnExplosiveMeteor(const Platform::ObjectTemplate* 
     lastExplosiveMeteorUsedPos = slot;
 }
 
-Platform::Routine Spawner::SpawnSpiralMeteorWithDelay(const Platform::ObjectTemplate* trap, Vector2 position) {
+Platform::Routine Spawner::SpawnSpiralMeteorWithDelay(const Platform::ObjectTemplate* trap,
+                                                      Vector2 position) {
     if (!canSpawnSpiral) {
         co_await Platform::Seconds{Random::Range(0.8f, 1.5f)};
     }
@@ -531,7 +540,9 @@ bool Spawner::RunBroken() const {
     return GameController::controller != nullptr && GameController::controller->restartGameBreakCoroutine;
 }
 
-bool Spawner::KeepSpawning() const { return gameObject().activeInHierarchy() && !RunBroken(); }
+bool Spawner::KeepSpawning() const {
+    return gameObject().activeInHierarchy() && !RunBroken();
+}
 
 void Spawner::Release(const Platform::ObjectTemplate& item, Vector2 position) {
     if (auto* pools = NS_Core::NS_Singleton::PoolManager::controller) {

@@ -128,12 +128,14 @@ public:
     Platform::RaycastHit2D rHit2D;
 
 private:
-    Platform::Routine SpawnTraps(float startSpawningDelay, GetTraps trapList, float tempDelayMin, float tempDelayMax,
-                                 float delayBetweenMin, float delayBetweenMax, SpawnConfig spawnConfig);
+    Platform::Routine SpawnTraps(float startSpawningDelay, GetTraps trapList, float tempDelayMin,
+                                 float tempDelayMax, float delayBetweenMin, float delayBetweenMax,
+                                 SpawnConfig spawnConfig);
     Platform::Routine SpawnItems();
     Platform::Routine SpawnStars();
     Platform::Routine SpawnExplosiveMeteor(const Platform::ObjectTemplate* trap);
-    Platform::Routine SpawnSpiralMeteorWithDelay(const Platform::ObjectTemplate* trap, Platform::Vector2 position);
+    Platform::Routine SpawnSpiralMeteorWithDelay(const Platform::ObjectTemplate* trap,
+                                                 Platform::Vector2 position);
     /// `delay` seconds of game time when positive, then one frame.
     static Platform::Routine WaitForDealy(float delay);
     /// Until no placement is in progress or the run has ended, checked each frame.

@@ -59,7 +59,9 @@ void BlackHoleTrap::FixedUpdate() {
     }
 }
 
-void BlackHoleTrap::OnTriggerEnter2D(Platform::Collider2D& /*other*/) { canRaycast = true; }
+void BlackHoleTrap::OnTriggerEnter2D(Platform::Collider2D& /*other*/) {
+    canRaycast = true;
+}
 
 void BlackHoleTrap::OnCollisionEnter2D(const Platform::Collision2D& /*collision*/) {}
 

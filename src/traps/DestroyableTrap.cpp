@@ -18,7 +18,9 @@ void DestroyableTrap::Awake() {
     healthBKP = health;
 }
 
-void DestroyableTrap::OnTriggerEnter2D(Platform::Collider2D& other) { OnContact(other); }
+void DestroyableTrap::OnTriggerEnter2D(Platform::Collider2D& other) {
+    OnContact(other);
+}
 
 void DestroyableTrap::OnCollisionEnter2D(const Platform::Collision2D& collision) {
     if (collision.collider != nullptr) {
@@ -98,9 +100,13 @@ void DestroyableTrap::DeathByMeteorFx() {
     PlaySound(&FXAudioController::FxPool::deathByMeteor);
 }
 
-void DestroyableTrap::DeathByMetalFx() { PlaySound(&FXAudioController::FxPool::deathByMetal); }
+void DestroyableTrap::DeathByMetalFx() {
+    PlaySound(&FXAudioController::FxPool::deathByMetal);
+}
 
-void DestroyableTrap::MoveStep() { HideWhenLeftBehind(HiddenObject()); }
+void DestroyableTrap::MoveStep() {
+    HideWhenLeftBehind(HiddenObject());
+}
 
 void DestroyableTrap::OnContact(Platform::Collider2D& other) {
     CheckPlayerCollision(NS_Player::Player::Of(other), {}, [this] { KnockOutEffects(); });

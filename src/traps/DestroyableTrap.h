@@ -25,7 +25,7 @@ public:
         SoundField deathSound = nullptr;
         bool deathSoundPitchVaried = false;
         /// The burst left behind, or none.
-        Platform::ObjectTemplate NS_Core::FX_Assets::* burst = nullptr;
+        Platform::ObjectTemplate NS_Core::FX_Assets::*burst = nullptr;
         /// Achievement progress on death, in this order; -1 ends the list.
         std::array<int, 3> achievements{-1, -1, -1};
         /// Dying hides the parent object (the trap is a part of a larger copy).

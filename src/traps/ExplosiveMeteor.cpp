@@ -25,12 +25,21 @@ constexpr int kSpins = 10;
 } // namespace
 
 const DestroyableTrap::Rules& ExplosiveMeteor::DestroyRules() const {
-    static const Rules rules{false, &Pool::playerBulletBurstMeteor, true, 250, &Pool::explosionMeteorBurst, false,
-                             &NS_Core::FX_Assets::meteorBurstFX, {NS_Core::SoItBegins, NS_Core::SpaceMiner, -1}, false};
+    static const Rules rules{false,
+                             &Pool::playerBulletBurstMeteor,
+                             true,
+                             250,
+                             &Pool::explosionMeteorBurst,
+                             false,
+                             &NS_Core::FX_Assets::meteorBurstFX,
+                             {NS_Core::SoItBegins, NS_Core::SpaceMiner, -1},
+                             false};
     return rules;
 }
 
-void ExplosiveMeteor::KnockOutEffects() { DeathByMeteorFx(); }
+void ExplosiveMeteor::KnockOutEffects() {
+    DeathByMeteorFx();
+}
 
 void ExplosiveMeteor::Start() {
     allCanons.clear();
@@ -49,7 +58,8 @@ void ExplosiveMeteor::OnObjectReuse() {
     const Platform::Vector3 at = transform().position();
     targetPos = {at.x - 1, -3 - (game != nullptr ? game->screenHeight : 0)};
     Platform::Tween::Cancel(rotateTween);
-    rotateTween = Platform::Tween::Rotate(transform(), 360, kSpinSeconds).SetLoops(kSpins, Platform::LoopType::Restart);
+    rotateTween =
+        Platform::Tween::Rotate(transform(), 360, kSpinSeconds).SetLoops(kSpins, Platform::LoopType::Restart);
     RestartMove();
 }
 
@@ -60,7 +70,8 @@ void ExplosiveMeteor::MoveStep() {
         body->SetLocalRotation(body->localRotation() + dt * moveSpeed * 10 * factor);
     }
     const Platform::Vector3 at = transform().position();
-    const Platform::Vector2 next = Platform::Mathf::MoveTowards({at.x, at.y}, targetPos, moveSpeed * dt * factor);
+    const Platform::Vector2 next =
+        Platform::Mathf::MoveTowards({at.x, at.y}, targetPos, moveSpeed * dt * factor);
     transform().SetPosition({next.x, next.y, at.z});
     if (CheckTimeForUpdate(kBoundsCheckInterval) && (next.y <= targetPos.y || breakWhile)) {
         gameObject().SetActive(false);
@@ -78,7 +89,8 @@ void ExplosiveMeteor::AfterDeathEffects(bool deathByItem) {
         return;
     }
     for (Platform::Transform* point : allCanons) {
-        const auto pick = static_cast<std::size_t>(Platform::Random::Range(0, static_cast<int>(traps->meteorFragments.size())));
+        const auto pick = static_cast<std::size_t>(
+            Platform::Random::Range(0, static_cast<int>(traps->meteorFragments.size())));
         pools->ReuseObject(traps->meteorFragments[pick], point->position(), point->rotation());
     }
 }

@@ -12,7 +12,9 @@
 
 namespace QuorvexAstronaut::NS_Traps {
 
-void GravityTrap::OnTriggerEnter2D(Platform::Collider2D& other) { Enter(other); }
+void GravityTrap::OnTriggerEnter2D(Platform::Collider2D& other) {
+    Enter(other);
+}
 
 void GravityTrap::OnCollisionEnter2D(const Platform::Collision2D& collision) {
     if (collision.collider != nullptr) {
@@ -20,7 +22,9 @@ void GravityTrap::OnCollisionEnter2D(const Platform::Collision2D& collision) {
     }
 }
 
-void GravityTrap::OnTriggerExit2D(Platform::Collider2D& other) { Leave(other); }
+void GravityTrap::OnTriggerExit2D(Platform::Collider2D& other) {
+    Leave(other);
+}
 
 void GravityTrap::OnCollisionExit2D(const Platform::Collision2D& collision) {
     if (collision.collider != nullptr) {
@@ -39,7 +43,9 @@ void GravityTrap::OnDisable() {
     }
 }
 
-void GravityTrap::OnObjectReuse() { RestartMove(); }
+void GravityTrap::OnObjectReuse() {
+    RestartMove();
+}
 
 void GravityTrap::MoveStep() {
     if (!CheckTimeForUpdate(kBoundsCheckInterval) || transform().childCount() < 2) {

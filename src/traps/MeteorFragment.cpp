@@ -13,12 +13,21 @@ using Pool = NS_Core::NS_Singleton::FXAudioController::FxPool;
 using NS_Core::NS_Singleton::TimeController;
 
 const DestroyableTrap::Rules& MeteorFragment::DestroyRules() const {
-    static const Rules rules{false, &Pool::playerBulletBurstMeteor, false, 150, &Pool::fragmentMeteorBurst, false,
-                             nullptr, {NS_Core::SoItBegins, NS_Core::GravelGrind, -1}, false};
+    static const Rules rules{false,
+                             &Pool::playerBulletBurstMeteor,
+                             false,
+                             150,
+                             &Pool::fragmentMeteorBurst,
+                             false,
+                             nullptr,
+                             {NS_Core::SoItBegins, NS_Core::GravelGrind, -1},
+                             false};
     return rules;
 }
 
-void MeteorFragment::KnockOutEffects() { DeathByMeteorFx(); }
+void MeteorFragment::KnockOutEffects() {
+    DeathByMeteorFx();
+}
 
 void MeteorFragment::OnObjectReuse() {
     StopFlashing();
@@ -27,7 +36,9 @@ void MeteorFragment::OnObjectReuse() {
     RestartMove();
 }
 
-void MeteorFragment::BeforeDeath(bool /*deathByItem*/) { moveSpeed = 0; }
+void MeteorFragment::BeforeDeath(bool /*deathByItem*/) {
+    moveSpeed = 0;
+}
 
 void MeteorFragment::MoveStep() {
     const float dt = Platform::Time::deltaTime();

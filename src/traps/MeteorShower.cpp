@@ -24,12 +24,21 @@ constexpr float kShowerBehind = 10;
 } // namespace
 
 const DestroyableTrap::Rules& MeteorShower::DestroyRules() const {
-    static const Rules rules{false, &Pool::playerBulletBurstMeteor, false, 200, &Pool::otherMeteorBurst, false,
-                             &NS_Core::FX_Assets::meteorBurstFX, {NS_Core::SpaceMiner, NS_Core::SoItBegins, -1}, false};
+    static const Rules rules{false,
+                             &Pool::playerBulletBurstMeteor,
+                             false,
+                             200,
+                             &Pool::otherMeteorBurst,
+                             false,
+                             &NS_Core::FX_Assets::meteorBurstFX,
+                             {NS_Core::SpaceMiner, NS_Core::SoItBegins, -1},
+                             false};
     return rules;
 }
 
-void MeteorShower::KnockOutEffects() { DeathByMeteorFx(); }
+void MeteorShower::KnockOutEffects() {
+    DeathByMeteorFx();
+}
 
 void MeteorShower::Awake() {
     DestroyableTrap::Awake();
@@ -37,7 +46,9 @@ void MeteorShower::Awake() {
     bkpPos = {local.x, local.y};
 }
 
-void MeteorShower::OnEnable() { OnObjectReuse(); }
+void MeteorShower::OnEnable() {
+    OnObjectReuse();
+}
 
 void MeteorShower::OnObjectReuse() {
     StopFlashing();
@@ -72,7 +83,8 @@ void MeteorShower::MoveStep() {
         return;
     }
     const Platform::GameObject& last = shower->GetChild(shower->childCount() - 1)->gameObject();
-    if ((last.name() != gameObject().name() && last.activeSelf()) || !CheckTimeForUpdate(kBoundsCheckInterval)) {
+    if ((last.name() != gameObject().name() && last.activeSelf()) ||
+        !CheckTimeForUpdate(kBoundsCheckInterval)) {
         return;
     }
     const GameController* game = GameController::controller;

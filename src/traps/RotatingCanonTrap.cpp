@@ -27,13 +27,21 @@ constexpr float kLeaveMargin = 5;
 } // namespace
 
 const DestroyableTrap::Rules& RotatingCanonTrap::DestroyRules() const {
-    static const Rules rules{true, &Pool::playerBulletBurstMetal, false, 250, &Pool::medusaCanonBurst, false,
-                             &NS_Core::FX_Assets::rotatingCannonBurstFX, {NS_Core::SoItBegins, NS_Core::AntiAir, -1},
+    static const Rules rules{true,
+                             &Pool::playerBulletBurstMetal,
+                             false,
+                             250,
+                             &Pool::medusaCanonBurst,
+                             false,
+                             &NS_Core::FX_Assets::rotatingCannonBurstFX,
+                             {NS_Core::SoItBegins, NS_Core::AntiAir, -1},
                              false};
     return rules;
 }
 
-void RotatingCanonTrap::KnockOutEffects() { DeathByMetalFx(); }
+void RotatingCanonTrap::KnockOutEffects() {
+    DeathByMetalFx();
+}
 
 void RotatingCanonTrap::OnObjectReuse() {
     // A copy handed out again while still in play must not fire and step twice.

@@ -18,13 +18,21 @@ using NS_Core::NS_Singleton::GameController;
 using NS_Core::NS_Singleton::TimeController;
 
 const DestroyableTrap::Rules& SpiralMeteorTrap::DestroyRules() const {
-    static const Rules rules{true, &Pool::playerBulletBurstMeteor, false, 250, &Pool::spiralMeteorBurst, true,
+    static const Rules rules{true,
+                             &Pool::playerBulletBurstMeteor,
+                             false,
+                             250,
+                             &Pool::spiralMeteorBurst,
+                             true,
                              &NS_Core::FX_Assets::spiralMeteorBurstFX,
-                             {NS_Core::SpaceMiner, NS_Core::SoItBegins, NS_Core::RockNRoll}, true};
+                             {NS_Core::SpaceMiner, NS_Core::SoItBegins, NS_Core::RockNRoll},
+                             true};
     return rules;
 }
 
-void SpiralMeteorTrap::KnockOutEffects() { DeathByMeteorFx(); }
+void SpiralMeteorTrap::KnockOutEffects() {
+    DeathByMeteorFx();
+}
 
 void SpiralMeteorTrap::Awake() {
     DestroyableTrap::Awake();

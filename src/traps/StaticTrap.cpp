@@ -23,7 +23,9 @@ void StaticTrap::Start() {
     }
 }
 
-void StaticTrap::OnTriggerEnter2D(Platform::Collider2D& other) { OnPlayerContact(other); }
+void StaticTrap::OnTriggerEnter2D(Platform::Collider2D& other) {
+    OnPlayerContact(other);
+}
 
 void StaticTrap::OnCollisionEnter2D(const Platform::Collision2D& collision) {
     if (collision.collider != nullptr) {

@@ -15,8 +15,12 @@ using NS_Core::NS_Singleton::GameController;
 
 namespace {
 
-float ScreenWidth() { return GameController::controller != nullptr ? GameController::controller->screenWidth : 0; }
-float ScreenHeight() { return GameController::controller != nullptr ? GameController::controller->screenHeight : 0; }
+float ScreenWidth() {
+    return GameController::controller != nullptr ? GameController::controller->screenWidth : 0;
+}
+float ScreenHeight() {
+    return GameController::controller != nullptr ? GameController::controller->screenHeight : 0;
+}
 
 } // namespace
 
@@ -38,7 +42,8 @@ void TrapObject::PopulateMovePoints() {
 
 void TrapObject::CheckPlayerCollision(NS_Player::Player* player, const std::function<void()>& afterCollision,
                                       const std::function<void()>& effects) {
-    NS_Player::Player::HazardContact(player, transform().position().x, backPushSpeed, effects, afterCollision);
+    NS_Player::Player::HazardContact(player, transform().position().x, backPushSpeed, effects,
+                                     afterCollision);
 }
 
 void TrapObject::CheckBounds(const std::function<void()>& offBoundsAction) {
@@ -65,9 +70,13 @@ void TrapObject::FlashMaterial(int numTimes, float delay) {
     }
 }
 
-bool TrapObject::CanVibrate() const { return transform().position().x < CameraX() + ScreenWidth() * 0.5f + 1; }
+bool TrapObject::CanVibrate() const {
+    return transform().position().x < CameraX() + ScreenWidth() * 0.5f + 1;
+}
 
-bool TrapObject::CanTakeDamage() const { return transform().position().x < CameraX() + ScreenWidth(); }
+bool TrapObject::CanTakeDamage() const {
+    return transform().position().x < CameraX() + ScreenWidth();
+}
 
 void TrapObject::SetFlash(bool white) {
     if (m_isHighlighted == white || spriteRenderer == nullptr) {

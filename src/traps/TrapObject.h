@@ -33,7 +33,9 @@ namespace QuorvexAstronaut::NS_Traps {
 ///
 /// Positions are world units; `screenWidth` is the full visible width and `screenHeight` half
 /// the visible height, both read from the run controller.
-class TrapObject : public Platform::Component, public NS_Core::IUpdateOptimizable, public NS_Core::IPoolObject {
+class TrapObject : public Platform::Component,
+                   public NS_Core::IUpdateOptimizable,
+                   public NS_Core::IPoolObject {
 public:
     /// Seconds of game time between bounds tests of the kinds that throttle them.
     static constexpr float kBoundsCheckInterval = 0.2f;

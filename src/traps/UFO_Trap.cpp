@@ -25,12 +25,21 @@ constexpr float kColliderOnAhead = 0.5f;
 } // namespace
 
 const DestroyableTrap::Rules& UFO_Trap::DestroyRules() const {
-    static const Rules rules{true, &Pool::playerBulletBurstMetal, false, 250, &Pool::ufoBurst, false,
-                             &NS_Core::FX_Assets::ufoBurstFX, {NS_Core::SoItBegins, NS_Core::SpaceOps, -1}, true};
+    static const Rules rules{true,
+                             &Pool::playerBulletBurstMetal,
+                             false,
+                             250,
+                             &Pool::ufoBurst,
+                             false,
+                             &NS_Core::FX_Assets::ufoBurstFX,
+                             {NS_Core::SoItBegins, NS_Core::SpaceOps, -1},
+                             true};
     return rules;
 }
 
-void UFO_Trap::KnockOutEffects() { DeathByMetalFx(); }
+void UFO_Trap::KnockOutEffects() {
+    DeathByMetalFx();
+}
 
 void UFO_Trap::BeforeDeath(bool /*deathByItem*/) {
     // During the fire barrage every saucer destroyed counts, on top of the killing hit's count.
@@ -70,8 +79,8 @@ void UFO_Trap::MoveStep() {
         nextPoint %= movePointsTransforms.size();
         const Platform::Vector3 at = transform().position();
         const float goal = movePointsTransforms[nextPoint]->position().y;
-        const float y = Platform::Mathf::MoveTowards(at.y, goal,
-                                                     moveSpeed * Platform::Time::deltaTime() * TimeController::enemyTimeScale);
+        const float y = Platform::Mathf::MoveTowards(
+            at.y, goal, moveSpeed * Platform::Time::deltaTime() * TimeController::enemyTimeScale);
         transform().SetPosition({at.x, y, at.z});
         // On to the next height once this one is reached.
         if (std::fabs(y - goal) < 0.001f) {
@@ -89,7 +98,8 @@ void UFO_Trap::MoveStep() {
         (copy != nullptr ? copy->gameObject() : gameObject()).SetActive(false);
         return;
     }
-    if (x <= CameraX() + w + kColliderOnAhead && polygonCollider2D != nullptr && !polygonCollider2D->enabled()) {
+    if (x <= CameraX() + w + kColliderOnAhead && polygonCollider2D != nullptr &&
+        !polygonCollider2D->enabled()) {
         polygonCollider2D->SetEnabled(true);
     }
 }

@@ -1,13 +1,13 @@
 #include "core/GameController.h"
-#include "core/GameEvents.h"
-#include "core/UIEvents.h"
 #include "backend/SaveDataController.h"
 #include "core/FXAudioController.h"
+#include "core/GameEvents.h"
+#include "core/UIEvents.h"
 #include "platform/scene/ObjectTemplate.h"
-#include "services/AdsController.h"
-#include "spawning/TutorialController.h"
-#include "spawning/SpawnLevelController.h"
 #include "platform/time/Time.h"
+#include "services/AdsController.h"
+#include "spawning/SpawnLevelController.h"
+#include "spawning/TutorialController.h"
 #include "support/TestWorld.h"
 
 #include "support/EventCounter.h"
@@ -213,8 +213,8 @@ TEST(GameController, ParseIntKeepsOnlyDigits) {
         const char* text;
         int expected;
     };
-    const Case cases[] = {{"1 234 gems", 1234}, {"", 0}, {"no digits", 0}, {"2147483647", 2147483647},
-                          {"99999999999", 0}, {"-17", 17}, {"0042", 42}};
+    const Case cases[] = {{"1 234 gems", 1234}, {"", 0},     {"no digits", 0}, {"2147483647", 2147483647},
+                          {"99999999999", 0},   {"-17", 17}, {"0042", 42}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(GameController::ParseInt(c.text), c.expected);
@@ -259,7 +259,8 @@ namespace {
 /// Records the overlays shown, the sounds asked for and the saves.
 class TutorialLog : public TutorialController {
 public:
-    void ShowTutorialOverlay(QuorvexAstronaut::NS_Items::ItemType itemType, const std::string& text) override {
+    void ShowTutorialOverlay(QuorvexAstronaut::NS_Items::ItemType itemType,
+                             const std::string& text) override {
         shown.emplace_back(itemType, text);
     }
     std::vector<std::pair<int, std::string>> shown;
@@ -295,5 +296,6 @@ TEST(GameController, TheFirstGemShowsItsTutorialOnceWithTheGemSound) {
     EXPECT_EQ(tutorial.shown[0].second, "Destroy traps to earn gems!");
     EXPECT_FALSE(tutorial.tutorialChecksInfo.isGemTutorialOn);
     EXPECT_EQ(save.saves, 1);
-    EXPECT_EQ(sounds.played, (std::vector<const Platform::ObjectTemplate*>{&gemSound, &gemSound})) << "a chime per gem";
+    EXPECT_EQ(sounds.played, (std::vector<const Platform::ObjectTemplate*>{&gemSound, &gemSound}))
+        << "a chime per gem";
 }

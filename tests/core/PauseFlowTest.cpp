@@ -90,7 +90,8 @@ TEST(PauseFlow, PauseShowsTheScreenAndResumeCountsThreeTwoOneOnAFrozenGame) {
     const float frozenAt = Platform::Time::time();
     const std::vector<std::string> shown = w.Watch(60 * 3 + 10);
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", ""})) << "a number a second, then gone";
-    EXPECT_NEAR(Platform::Time::time() - frozenAt, 8 / 60.0f, 0.05f) << "game time stood still while counting";
+    EXPECT_NEAR(Platform::Time::time() - frozenAt, 8 / 60.0f, 0.05f)
+        << "game time stood still while counting";
     EXPECT_FALSE(w.game.isGamePaused);
     EXPECT_EQ(Platform::Time::timeScale(), 1);
     EXPECT_TRUE(w.buttonObject.activeSelf());

@@ -1,3 +1,4 @@
+#include "scene/GameScene.h"
 #include "core/FX_Assets.h"
 #include "core/GameController.h"
 #include "core/ItemAssets.h"
@@ -6,17 +7,16 @@
 #include "core/TemplateNames.h"
 #include "core/TrapAssets.h"
 #include "core/UIEvents.h"
-#include "traps/DestroyableTrap.h"
 #include "platform/physics/PolygonCollider2D.h"
-#include "platform/scene/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFolder.h"
-#include "scene/GameScene.h"
 #include "scene/SceneTuning.h"
+#include "traps/DestroyableTrap.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,8 @@ TEST(SceneTuning, SpawningValuesThatWouldStallTheSpawnerAreNamed) {
     const Case cases[] = {
         {"no on-screen kind but the gravity field",
          [](Scene::SpawningTuning& t) {
-             t.spawningProbability.UFO_TRAP = t.spawningProbability.rotatingCanon = t.spawningProbability.blackHole = 1;
+             t.spawningProbability.UFO_TRAP = t.spawningProbability.rotatingCanon =
+                 t.spawningProbability.blackHole = 1;
              t.spawningProbability.gravityTrap = 0;
          },
          "spawningProbability.UFO_TRAP"},
@@ -101,7 +102,8 @@ TEST(SceneTuning, SpawningValuesThatWouldStallTheSpawnerAreNamed) {
              p.magnetItem = p.starItem = 0;
          },
          "spawningProbability.matrixItem"},
-        {"three meteor slots", [](Scene::SpawningTuning& t) { t.offScreenSlots.resize(3); }, "offScreenSlots"},
+        {"three meteor slots", [](Scene::SpawningTuning& t) { t.offScreenSlots.resize(3); },
+         "offScreenSlots"},
         {"no static slot", [](Scene::SpawningTuning& t) { t.staticSlots.clear(); }, "staticSlots"},
     };
     for (const Case& c : cases) {
@@ -157,15 +159,19 @@ TEST(GameScene, EveryPoolHasItsSizeAndEveryTrapNameItsWord) {
     const auto& fx = *NS_Core::FX_Assets::Controller();
     const auto& player = *NS_Core::PlayerAssets::controller;
     const std::vector<std::pair<const Platform::ObjectTemplate*, std::size_t>> expected = {
-        {&player.bulletPrefab, 100},      {&items.fireBarrageItem, 3},   {&items.laserItem, 3},
-        {&items.shieldItem, 3},           {&items.matrixItem, 3},        {&items.bigStarItem, 3},
-        {&items.magnetItem, 3},           {&items.rocketItem, 3},        {&items.starPickUp, 30},
-        {&traps.enemyBullet, 30},         {&traps.ufoTrap, 10},          {&traps.gravityTrap, 10},
-        {&traps.spiralMeteor, 10},        {&traps.explosiveMeteor, 10},  {&traps.blackHole, 5},
-        {&traps.rotatingCannonTrap, 10},  {&traps.meteorShower, 10},     {&fx.starItemBurst, 3},
-        {&fx.rocketItemBurst, 3},         {&fx.playerBulletBurstFX, 30}, {&fx.EnemyBulletBurstFX, 5},
-        {&fx.dustFX, 5},                  {&fx.rocketExplosionFX, 3},    {&fx.defaultPickUpBurstFX, 15},
-        {&fx.dailyRewardBurstFX, 1},      {&fx.savedImageFx, 8},
+        {&player.bulletPrefab, 100}, {&items.fireBarrageItem, 3},
+        {&items.laserItem, 3},       {&items.shieldItem, 3},
+        {&items.matrixItem, 3},      {&items.bigStarItem, 3},
+        {&items.magnetItem, 3},      {&items.rocketItem, 3},
+        {&items.starPickUp, 30},     {&traps.enemyBullet, 30},
+        {&traps.ufoTrap, 10},        {&traps.gravityTrap, 10},
+        {&traps.spiralMeteor, 10},   {&traps.explosiveMeteor, 10},
+        {&traps.blackHole, 5},       {&traps.rotatingCannonTrap, 10},
+        {&traps.meteorShower, 10},   {&fx.starItemBurst, 3},
+        {&fx.rocketItemBurst, 3},    {&fx.playerBulletBurstFX, 30},
+        {&fx.EnemyBulletBurstFX, 5}, {&fx.dustFX, 5},
+        {&fx.rocketExplosionFX, 3},  {&fx.defaultPickUpBurstFX, 15},
+        {&fx.dailyRewardBurstFX, 1}, {&fx.savedImageFx, 8},
     };
     for (const auto& [t, size] : expected) {
         SCOPED_TRACE(t->name());
@@ -184,10 +190,10 @@ TEST(GameScene, EveryPoolHasItsSizeAndEveryTrapNameItsWord) {
         }
     }
     const std::vector<std::pair<const Platform::ObjectTemplate*, const char*>> words = {
-        {&traps.ufoTrap, "ufo"},          {&traps.gravityTrap, "gravity"},
-        {&traps.spiralMeteor, "spiral"},  {&traps.explosiveMeteor, "explosive"},
-        {&traps.blackHole, "blackhole"},  {&traps.rotatingCannonTrap, "canon"},
-        {&traps.meteorShower, "shower"},  {&traps.meteorFragments[0], "meteor"},
+        {&traps.ufoTrap, "ufo"},         {&traps.gravityTrap, "gravity"},
+        {&traps.spiralMeteor, "spiral"}, {&traps.explosiveMeteor, "explosive"},
+        {&traps.blackHole, "blackhole"}, {&traps.rotatingCannonTrap, "canon"},
+        {&traps.meteorShower, "shower"}, {&traps.meteorFragments[0], "meteor"},
     };
     for (const auto& [t, word] : words) {
         EXPECT_TRUE(NS_Core::NameHas(t->name(), word)) << t->name() << " lacks " << word;
@@ -232,7 +238,8 @@ TEST(GameScene, ShotsFromThePoolHitTheTrapsFromThePools) {
         const Platform::ObjectTemplate* trap;
         float y;
     };
-    const Case cases[] = {{&traps.explosiveMeteor, 0}, {&traps.rotatingCannonTrap, 2}, {&traps.meteorFragments[0], -2}};
+    const Case cases[] = {
+        {&traps.explosiveMeteor, 0}, {&traps.rotatingCannonTrap, 2}, {&traps.meteorFragments[0], -2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trap->name());
         NS_Core::ObjectInstance* target = pools.ReuseObject(*c.trap, {cam.x + 2, c.y, 0});

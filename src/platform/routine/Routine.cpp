@@ -61,15 +61,23 @@ FrameStore& Frames() {
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer every frame comes from the heap, so a frame used after its routine
 // ended is still caught.
-void* Routine::promise_type::operator new(std::size_t size) { return ::operator new(size); }
-void Routine::promise_type::operator delete(void* frame, std::size_t /*size*/) noexcept { ::operator delete(frame); }
+void* Routine::promise_type::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+void Routine::promise_type::operator delete(void* frame, std::size_t /*size*/) noexcept {
+    ::operator delete(frame);
+}
 #else
-void* Routine::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { Frames().Give(frame, size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+    return Frames().Take(size);
+}
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    Frames().Give(frame, size);
+}
 #endif
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> handle) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> handle) noexcept {
     // A nested routine hands control back to the routine that awaited it; the outermost one
     // returns to the scheduler, which sees it is done and destroys it.
     if (auto continuation = handle.promise().continuation) {

@@ -14,7 +14,16 @@ struct RoutineSlot;
 
 /// What a suspended routine is waiting for. The scheduler resumes it in the matching phase of the
 /// frame: fixed steps, after `Update`, or at the end of the frame.
-enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Until, While };
+enum class WaitKind : std::uint8_t {
+    None,
+    NextFrame,
+    EndOfFrame,
+    FixedStep,
+    Seconds,
+    RealSeconds,
+    Until,
+    While
+};
 
 /// A timed routine: a C++20 coroutine that returns `Routine`. Nothing runs until it is started
 /// with `Component::StartRoutine` (or awaited from another routine), and then the body runs

@@ -61,7 +61,9 @@ Engine& Engine::Current() {
     return *currentEngine;
 }
 
-Engine* Engine::TryCurrent() { return currentEngine; }
+Engine* Engine::TryCurrent() {
+    return currentEngine;
+}
 
 void Engine::RunFrame(double unscaledDelta, double realtimeSinceStartup) {
     realtime = realtimeSinceStartup >= 0 ? realtimeSinceStartup : realtime + std::max(0.0, unscaledDelta);
@@ -218,7 +220,8 @@ void Engine::ForgetComponent(Component& component) {
 }
 
 void Engine::ForgetObject(GameObject& object) {
-    std::replace(objectsToDestroy.begin(), objectsToDestroy.end(), &object, static_cast<GameObject*>(nullptr));
+    std::replace(objectsToDestroy.begin(), objectsToDestroy.end(), &object,
+                 static_cast<GameObject*>(nullptr));
 }
 
 void Engine::ScheduleDestroy(GameObject& object) {
@@ -405,7 +408,9 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
     ref.Activate();
 }
 
-void Engine::UnloadSceneAsync(int buildIndex) { scenesToUnload.push_back(buildIndex); }
+void Engine::UnloadSceneAsync(int buildIndex) {
+    scenesToUnload.push_back(buildIndex);
+}
 
 Scene* Engine::GetSceneByBuildIndex(int buildIndex) const {
     for (const auto& scene : scenes) {
@@ -442,7 +447,11 @@ GameObject& Instantiate(const ObjectTemplate& objectTemplate, Transform* parent)
     return scene->Instantiate(objectTemplate, parent);
 }
 
-void Destroy(GameObject& object) { object.scene().engine().ScheduleDestroy(object); }
-void Destroy(Component& component) { component.gameObject().scene().engine().ScheduleDestroy(component); }
+void Destroy(GameObject& object) {
+    object.scene().engine().ScheduleDestroy(object);
+}
+void Destroy(Component& component) {
+    component.gameObject().scene().engine().ScheduleDestroy(component);
+}
 
 } // namespace Platform

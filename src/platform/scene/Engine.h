@@ -110,7 +110,8 @@ public:
     Scene& CreateScene(int buildIndex, std::string name);
     /// Builds and activates a registered scene now.
     Scene* LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     /// Destroys the scene's objects at the end of this frame.
     void UnloadSceneAsync(int buildIndex);
     Scene* GetSceneByBuildIndex(int buildIndex) const;

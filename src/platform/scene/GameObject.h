@@ -21,7 +21,8 @@ template <class T>
 concept FastComponentKind = requires {
     typename T::ComponentKindOwner;
     T::kComponentKind;
-} && std::is_same_v<typename T::ComponentKindOwner, T>;
+}
+&&std::is_same_v<typename T::ComponentKindOwner, T>;
 
 /// A scene object: a name, a tag, a physics layer (0-31), an active flag of its own, a transform
 /// and its components. It is active in the hierarchy when it, all its parents and its scene are
@@ -72,7 +73,8 @@ public:
             return nullptr;
         }
         for (const auto& component : components) {
-            if (auto* found = dynamic_cast<T*>(component.get()); found != nullptr && !component->destroyPending) {
+            if (auto* found = dynamic_cast<T*>(component.get());
+                found != nullptr && !component->destroyPending) {
                 return found;
             }
         }
@@ -80,7 +82,8 @@ public:
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& component : components) {
-            if (auto* found = dynamic_cast<T*>(component.get()); found != nullptr && !component->destroyPending) {
+            if (auto* found = dynamic_cast<T*>(component.get());
+                found != nullptr && !component->destroyPending) {
                 out.push_back(found);
             }
         }
@@ -95,13 +98,15 @@ public:
             return found;
         }
         for (int i = 0; i < objectTransform.childCount(); ++i) {
-            if (T* found = objectTransform.GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive)) {
+            if (T* found =
+                    objectTransform.GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive)) {
                 return found;
             }
         }
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !hierarchyActive) {
             return;
         }

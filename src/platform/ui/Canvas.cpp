@@ -46,7 +46,8 @@ RectTransform& Canvas::rect() const {
 void Canvas::OnEnable() {
     Engine& engine = gameObject().scene().engine();
     registeredOrder = sortingOrder;
-    overlay = RenderWorld::Of(engine).AddOverlay([this](RenderBackend& backend) { Draw(backend); }, sortingOrder);
+    overlay =
+        RenderWorld::Of(engine).AddOverlay([this](RenderBackend& backend) { Draw(backend); }, sortingOrder);
     EventSystem::Of(engine).AddCanvas(*this);
     layoutDirty = true;
 }
@@ -109,7 +110,8 @@ void Canvas::LayoutChildren(RectTransform& parent) {
         }
         for (int c = 0; c < child.componentCount(); ++c) {
             Component& component = child.GetComponentAt(c);
-            if (auto* fitter = dynamic_cast<ILayoutSelfController*>(&component); fitter != nullptr && component.isActiveAndEnabled()) {
+            if (auto* fitter = dynamic_cast<ILayoutSelfController*>(&component);
+                fitter != nullptr && component.isActiveAndEnabled()) {
                 fitter->FitSelf(*rect);
             }
         }
@@ -117,7 +119,8 @@ void Canvas::LayoutChildren(RectTransform& parent) {
     bool placedByGroup = false;
     for (int i = 0; i < object.componentCount(); ++i) {
         Component& component = object.GetComponentAt(i);
-        if (auto* group = dynamic_cast<ILayoutGroup*>(&component); group != nullptr && component.isActiveAndEnabled()) {
+        if (auto* group = dynamic_cast<ILayoutGroup*>(&component);
+            group != nullptr && component.isActiveAndEnabled()) {
             group->PlaceChildren(parent);
             placedByGroup = true;
             break;
@@ -145,7 +148,8 @@ void Canvas::Draw(RenderBackend& backend) {
         RenderWorld::Of(engine).SetOverlayOrder(overlay, sortingOrder);
     }
     const TextSize screen = backend.outputSize();
-    UiDrawContext context{backend, RenderWorld::Of(engine).sprites(), scaleFactor(), screen.height, {}, 1, {}};
+    UiDrawContext context{backend, RenderWorld::Of(engine).sprites(), scaleFactor(), screen.height, {}, 1,
+                          {}};
     DrawTree(context, *rectTransform);
     backend.SetClip({});
 }
@@ -167,9 +171,11 @@ void Canvas::DrawTree(UiDrawContext& context, RectTransform& element) {
                 static_cast<Graphic&>(component).DrawUi(context);
             }
         }
-        if (const auto* mask = object.GetComponent<RectMask>(); mask != nullptr && mask->isActiveAndEnabled()) {
+        if (const auto* mask = object.GetComponent<RectMask>();
+            mask != nullptr && mask->isActiveAndEnabled()) {
             float rotation = 0;
-            context.clip = Intersect(context.clip, context.LocalToScreen(element.rectMin(), element.size(), rotation));
+            context.clip =
+                Intersect(context.clip, context.LocalToScreen(element.rectMin(), element.size(), rotation));
             context.backend.SetClip(context.clip);
         }
         Transform& transform = object.transform();

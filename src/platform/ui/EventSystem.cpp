@@ -44,8 +44,8 @@ Graphic* HitInTree(RectTransform& element, Vector2 point, bool blocks) {
     if (const auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->enabled()) {
         blocks = (group->ignoreParentGroups ? true : blocks) && group->blocksRaycasts;
     }
-    if (const auto* mask = object.GetComponent<RectMask>(); mask != nullptr && mask->isActiveAndEnabled() &&
-                                                            !element.ContainsCanvasPoint(point)) {
+    if (const auto* mask = object.GetComponent<RectMask>();
+        mask != nullptr && mask->isActiveAndEnabled() && !element.ContainsCanvasPoint(point)) {
         return nullptr;
     }
     Transform& transform = object.transform();
@@ -73,12 +73,17 @@ Graphic* HitInTree(RectTransform& element, Vector2 point, bool blocks) {
 } // namespace
 
 EventSystem::EventSystem(Engine& engine) : owner(engine) {
-    callback = owner.AddFrameCallback(FramePhase::Input, [this] { ProcessInput(); }, kEventOrder);
+    callback = owner.AddFrameCallback(
+        FramePhase::Input, [this] { ProcessInput(); }, kEventOrder);
 }
 
-EventSystem::~EventSystem() { owner.RemoveFrameCallback(callback); }
+EventSystem::~EventSystem() {
+    owner.RemoveFrameCallback(callback);
+}
 
-void EventSystem::AddCanvas(Canvas& canvas) { canvases.push_back(&canvas); }
+void EventSystem::AddCanvas(Canvas& canvas) {
+    canvases.push_back(&canvas);
+}
 
 void EventSystem::RemoveCanvas(Canvas& canvas) {
     std::erase(canvases, &canvas);
@@ -90,7 +95,9 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
     }
 }
 
-void EventSystem::AddSelectable(Selectable& selectable) { selectableList.push_back(&selectable); }
+void EventSystem::AddSelectable(Selectable& selectable) {
+    selectableList.push_back(&selectable);
+}
 
 void EventSystem::RemoveSelectable(Selectable& selectable) {
     std::erase(selectableList, &selectable);
@@ -123,7 +130,9 @@ void EventSystem::Forget(const Component& handler) {
     }
 }
 
-void EventSystem::SetSelected(Selectable* selectable) { selection = selectable; }
+void EventSystem::SetSelected(Selectable* selectable) {
+    selection = selectable;
+}
 
 void EventSystem::SetBackAction(Canvas& canvas, std::function<void()> action) {
     std::erase_if(backActions, [&canvas](const BackAction& b) { return b.canvas == &canvas; });
@@ -135,7 +144,8 @@ void EventSystem::SetBackAction(Canvas& canvas, std::function<void()> action) {
 bool EventSystem::Back() {
     const BackAction* best = nullptr;
     for (const BackAction& back : backActions) {
-        if (back.canvas->isActiveAndEnabled() && (best == nullptr || back.canvas->sortingOrder >= best->canvas->sortingOrder)) {
+        if (back.canvas->isActiveAndEnabled() &&
+            (best == nullptr || back.canvas->sortingOrder >= best->canvas->sortingOrder)) {
             best = &back;
         }
     }
@@ -152,7 +162,8 @@ EventSystem::Hit EventSystem::Raycast(Vector2 screen) {
     // Insertion sort into a kept buffer: raycasts run every frame and must not allocate.
     raycastOrder.assign(canvases.begin(), canvases.end());
     for (std::size_t i = 1; i < raycastOrder.size(); ++i) {
-        for (std::size_t j = i; j > 0 && raycastOrder[j - 1]->sortingOrder < raycastOrder[j]->sortingOrder; --j) {
+        for (std::size_t j = i; j > 0 && raycastOrder[j - 1]->sortingOrder < raycastOrder[j]->sortingOrder;
+             --j) {
             std::swap(raycastOrder[j - 1], raycastOrder[j]);
         }
     }
@@ -177,7 +188,8 @@ EventSystem::Hit EventSystem::Raycast(Vector2 screen) {
 Canvas* EventSystem::TopCanvas() const {
     Canvas* top = nullptr;
     for (Canvas* canvas : canvases) {
-        if (canvas->isActiveAndEnabled() && canvas->raycasterEnabled && (top == nullptr || canvas->sortingOrder >= top->sortingOrder)) {
+        if (canvas->isActiveAndEnabled() && canvas->raycasterEnabled &&
+            (top == nullptr || canvas->sortingOrder >= top->sortingOrder)) {
             top = canvas;
         }
     }
@@ -311,7 +323,8 @@ void EventSystem::HandleTouch(int fingerId, int phase, Vector2 screen) {
     } else if (touchPhase == TouchPhase::Ended && pointer.clickTarget != nullptr) {
         // A click needs the release over the same widget.
         const Hit hit = Raycast(screen);
-        if (hit && hit.interactable && FindHandler<IPointerClickHandler>(&hit.graphic->gameObject()) == pointer.clickTarget) {
+        if (hit && hit.interactable &&
+            FindHandler<IPointerClickHandler>(&hit.graphic->gameObject()) == pointer.clickTarget) {
             if (auto* click = dynamic_cast<IPointerClickHandler*>(pointer.clickTarget)) {
                 click->OnPointerClick(data);
             }
@@ -322,7 +335,8 @@ void EventSystem::HandleTouch(int fingerId, int phase, Vector2 screen) {
 
 void EventSystem::UpdateHover(Vector2 screen) {
     const Hit hit = Raycast(screen);
-    Component* target = hit && hit.interactable ? FindHandler<IPointerEnterHandler>(&hit.graphic->gameObject()) : nullptr;
+    Component* target =
+        hit && hit.interactable ? FindHandler<IPointerEnterHandler>(&hit.graphic->gameObject()) : nullptr;
     if (target == hover.hovered) {
         return;
     }
@@ -341,7 +355,8 @@ void EventSystem::UpdateHover(Vector2 screen) {
 void EventSystem::Navigate(int dx, int dy) {
     Canvas* top = TopCanvas();
     auto onTop = [top](const Selectable* s) {
-        return s->navigable && s->IsInteractable() && s->gameObject().activeInHierarchy() && (top == nullptr || s->gameObject().GetComponentInParent<Canvas>() == top);
+        return s->navigable && s->IsInteractable() && s->gameObject().activeInHierarchy() &&
+               (top == nullptr || s->gameObject().GetComponentInParent<Canvas>() == top);
     };
     auto centre = [](const Selectable* s) {
         const RectTransform* rect = s->gameObject().GetComponent<RectTransform>();
@@ -356,8 +371,9 @@ void EventSystem::Navigate(int dx, int dy) {
         // Nothing selected yet: start at the top-left-most widget of the top screen.
         Selectable* first = nullptr;
         for (Selectable* s : selectableList) {
-            if (onTop(s) && (first == nullptr || centre(s).y > centre(first).y + 1 ||
-                             (std::fabs(centre(s).y - centre(first).y) <= 1 && centre(s).x < centre(first).x))) {
+            if (onTop(s) &&
+                (first == nullptr || centre(s).y > centre(first).y + 1 ||
+                 (std::fabs(centre(s).y - centre(first).y) <= 1 && centre(s).x < centre(first).x))) {
                 first = s;
             }
         }

@@ -14,7 +14,9 @@ namespace {
 constexpr float kPi = Mathf::PI;
 
 // Sizes are rounded up to steps of 8 px, so small layout changes reuse a picture.
-int Quantise(float pixels) { return std::max(8, static_cast<int>(std::ceil(pixels / 8.0f)) * 8); }
+int Quantise(float pixels) {
+    return std::max(8, static_cast<int>(std::ceil(pixels / 8.0f)) * 8);
+}
 } // namespace
 
 TextureId Image::TextureAt(UiDrawContext& context, Vector2 referenceSize) {
@@ -36,7 +38,8 @@ void Image::DrawUi(UiDrawContext& context) {
     Vector2 size = r->size();
     if (sprite != nullptr && preserveAspect && sprite->pixelSize.x > 0 && sprite->pixelSize.y > 0) {
         const float aspect = sprite->pixelSize.x / sprite->pixelSize.y;
-        const Vector2 fitted = size.x / size.y > aspect ? Vector2{size.y * aspect, size.y} : Vector2{size.x, size.x / aspect};
+        const Vector2 fitted =
+            size.x / size.y > aspect ? Vector2{size.y * aspect, size.y} : Vector2{size.x, size.x / aspect};
         min = {min.x + (size.x - fitted.x) * 0.5f, min.y + (size.y - fitted.y) * 0.5f};
         size = fitted;
     }
@@ -60,8 +63,8 @@ void Image::DrawSimple(UiDrawContext& context, Vector2 min, Vector2 size, Color 
     DrawPart(context, min, size, size, {0, 0, 1, 1}, final);
 }
 
-void Image::DrawPart(UiDrawContext& context, Vector2 min, Vector2 size, Vector2 pictureSize, ScreenRect source,
-                     Color final) {
+void Image::DrawPart(UiDrawContext& context, Vector2 min, Vector2 size, Vector2 pictureSize,
+                     ScreenRect source, Color final) {
     float rotation = 0;
     const ScreenRect destination = context.LocalToScreen(min, size, rotation);
     if (sprite == nullptr) {
@@ -85,7 +88,8 @@ void Image::DrawSliced(UiDrawContext& context, Vector2 min, Vector2 size, Color 
     // Nine pieces of one picture rasterised at the sprite's own proportions: the corners keep
     // their shape however the rectangle stretches.
     const Vector2 native = sprite->pixelSize;
-    const float border = std::min({sliceBorder, size.x * 0.5f, size.y * 0.5f, native.x * 0.5f, native.y * 0.5f});
+    const float border =
+        std::min({sliceBorder, size.x * 0.5f, size.y * 0.5f, native.x * 0.5f, native.y * 0.5f});
     const TextureId texture = TextureAt(context, native);
     const float u[4] = {0, border / native.x, 1 - border / native.x, 1};
     const float v[4] = {0, border / native.y, 1 - border / native.y, 1};
@@ -109,7 +113,8 @@ void Image::DrawSliced(UiDrawContext& context, Vector2 min, Vector2 size, Color 
             for (int column = 0; column < 3; ++column) {
                 SpriteDraw draw;
                 draw.texture = texture;
-                draw.destination = {left[column], top[row], left[column + 1] - left[column], top[row + 1] - top[row]};
+                draw.destination = {left[column], top[row], left[column + 1] - left[column],
+                                    top[row + 1] - top[row]};
                 if (draw.destination.w < 1 || draw.destination.h < 1) {
                     continue;
                 }
@@ -205,7 +210,8 @@ void Image::DrawRadial(UiDrawContext& context, Vector2 min, Vector2 size, Color 
     const GeometryVertex middle = vertex({0, 0});
     GeometryVertex previous = vertex(pointAt(start));
     for (int i = 1; i <= steps; ++i) {
-        const float angle = start + direction * (2 * kPi * amount) * static_cast<float>(i) / static_cast<float>(steps);
+        const float angle =
+            start + direction * (2 * kPi * amount) * static_cast<float>(i) / static_cast<float>(steps);
         const GeometryVertex next = vertex(pointAt(angle));
         fan.push_back(middle);
         fan.push_back(previous);

@@ -12,7 +12,10 @@ class Graphic;
 /// target graphic by state (normal, highlighted when hovered or selected, pressed, disabled) and
 /// takes part in navigation. It is not interactable when `interactable` is off or a canvas group
 /// above it says so.
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerEnterHandler {
+class Selectable : public Component,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerEnterHandler {
 public:
     struct Colors {
         Color normal{1, 1, 1, 1};

@@ -88,7 +88,8 @@ TEST(Engine, FrameCallbacksRunInPhaseAndOrderAndCanBeRemovedFromInside) {
     Engine engine;
     engine.CreateScene(1, "game");
     engine.AddFrameCallback(FramePhase::Draw, [&log] { log.push_back("draw"); });
-    engine.AddFrameCallback(FramePhase::AfterLateUpdate, [&log] { log.push_back("camera"); }, 10);
+    engine.AddFrameCallback(
+        FramePhase::AfterLateUpdate, [&log] { log.push_back("camera"); }, 10);
     std::uint32_t once = 0;
     once = engine.AddFrameCallback(FramePhase::AfterLateUpdate, [&] {
         log.push_back("tweens");

@@ -21,7 +21,8 @@ struct Buttons : UiTestWorld {
     Button& over;
 
     Buttons()
-        : under(MakeButton("under", {500, 500}, underClicks)), over(MakeButton("over", {560, 500}, overClicks)) {}
+        : under(MakeButton("under", {500, 500}, underClicks)),
+          over(MakeButton("over", {560, 500}, overClicks)) {}
 
     Button& MakeButton(const char* name, Vector2 centre, int& counter, GameObject* parent = nullptr) {
         Image& image = Box(name, centre, {200, 100}, parent);

@@ -7,7 +7,8 @@
 
 namespace Platform {
 
-SdlWindow::SdlWindow(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer) : window(sdlWindow), renderer(sdlRenderer) {}
+SdlWindow::SdlWindow(SDL_Window* sdlWindow, SDL_Renderer* sdlRenderer)
+    : window(sdlWindow), renderer(sdlRenderer) {}
 
 SdlWindow::~SdlWindow() {
     SDL_DestroyRenderer(renderer);
@@ -28,8 +29,9 @@ void SdlWindow::PollEvents(Engine& engine) {
         switch (event.type) {
         case SDL_KEYDOWN:
             // F11 and Alt+Enter switch fullscreen, as desktop games do.
-            if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_F11 ||
-                                          (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+            if (event.key.repeat == 0 &&
+                (event.key.keysym.sym == SDLK_F11 ||
+                 (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
                 SetFullscreen(!isFullscreen());
             }
             break;
@@ -51,7 +53,9 @@ void SdlWindow::PollEvents(Engine& engine) {
     }
 }
 
-void SdlWindow::Present() { SDL_RenderPresent(renderer); }
+void SdlWindow::Present() {
+    SDL_RenderPresent(renderer);
+}
 
 bool SdlWindow::isFullscreen() const {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -106,9 +110,9 @@ std::unique_ptr<SdlWindow> CreateSdlWindow(const WindowSettings& settings, std::
         return nullptr;
     }
     SDL_DisableScreenSaver();
-    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          settings.width, settings.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -128,11 +132,13 @@ std::unique_ptr<SdlWindow> CreateSdlWindow(const WindowSettings& settings, std::
     auto created = std::make_unique<SdlWindow>(window, renderer);
     created->pauseWhenUnfocused = settings.pauseWhenUnfocused;
     const JsonValue windowSettings = Settings::Section("window");
-    if (const JsonValue* fullscreen = windowSettings.Find("fullscreen"); fullscreen != nullptr && fullscreen->AsBool()) {
+    if (const JsonValue* fullscreen = windowSettings.Find("fullscreen");
+        fullscreen != nullptr && fullscreen->AsBool()) {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     // The settings file may keep the game running behind other windows.
-    if (const JsonValue* pause = windowSettings.Find("pauseWhenUnfocused"); pause != nullptr && pause->IsBool()) {
+    if (const JsonValue* pause = windowSettings.Find("pauseWhenUnfocused");
+        pause != nullptr && pause->IsBool()) {
         created->pauseWhenUnfocused = pause->AsBool();
     }
     return created;
