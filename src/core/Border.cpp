@@ -12,12 +12,20 @@ namespace QuorvexAstronaut::NS_Core {
 
 using NS_Singleton::GameController;
 
-void Border::Awake() { mainCam = Platform::Camera::main(); }
+void Border::Awake() {
+    mainCam = Platform::Camera::main();
+}
 
-void Border::OnEnable() { StartRoutine(SlideIn()); }
-void Border::OnDisable() { StopAllRoutines(); }
+void Border::OnEnable() {
+    StartRoutine(SlideIn());
+}
+void Border::OnDisable() {
+    StopAllRoutines();
+}
 
-float Border::HalfHeight() { return GameController::controller != nullptr ? GameController::controller->screenHeight : 0; }
+float Border::HalfHeight() {
+    return GameController::controller != nullptr ? GameController::controller->screenHeight : 0;
+}
 
 void Border::PositionBorder(int multiplier) {
     const Platform::Vector3 p = transform().position();
@@ -31,12 +39,14 @@ Platform::Routine Border::SlideIn() {
     const float h = HalfHeight();
     const float end = (h + 0.5f) * static_cast<float>(m);
     const float localX = transform().localPosition().x;
-    transform().SetLocalPosition({localX, (h + 3) * static_cast<float>(m), 0});
+    // Keeps its depth: the border rides with the camera and must stay in front of it.
+    transform().SetLocalPosition({localX, (h + 3) * static_cast<float>(m), transform().localPosition().z});
     SetMovingPos(localX, end);
     while (gameObject().activeInHierarchy() && std::fabs(transform().localPosition().y) > std::fabs(end)) {
         const Platform::Vector3 local = transform().localPosition();
-        const Platform::Vector2 next = Platform::Mathf::MoveTowards(
-            Platform::Vector2{local.x, local.y}, movingPos, borderActivationSpeed * Platform::Time::fixedDeltaTime());
+        const Platform::Vector2 next =
+            Platform::Mathf::MoveTowards(Platform::Vector2{local.x, local.y}, movingPos,
+                                         borderActivationSpeed * Platform::Time::fixedDeltaTime());
         transform().SetLocalPosition({next.x, next.y, local.z});
         co_await Platform::NextFrame{};
     }

@@ -472,11 +472,17 @@ void BuildRun(Platform::Scene& scene, Build& build) {
     for (const auto& [name, type, sprite] : {std::tuple{"BorderTop", NS_Core::up, "border_top"},
                                              std::tuple{"BorderBottom", NS_Core::down, "border_bottom"}}) {
         GameObject& holder = scene.CreateObject(name, &build.cameraObject->transform());
+        // In the world's plane, in front of the camera it rides with.
+        holder.transform().SetLocalPosition({0, 0, -build.cameraObject->transform().position().z});
         holder.SetActive(false);
         auto& border = holder.AddComponent<Border>();
         border.borderType = type;
         border.borderActivationSpeed = build.world.borderActivationSpeed;
-        holder.AddComponent<Platform::SpriteRenderer>(&sprites.Get(sprite)).sortingOrder = 5;
+        // The border's own place is half a unit beyond the edge; its art hangs a unit into the
+        // view from there, so the edge of the field shows.
+        GameObject& art = scene.CreateObject("art", &holder.transform());
+        art.transform().SetLocalPosition({0, type == NS_Core::up ? -0.9f : 0.9f, 0});
+        art.AddComponent<Platform::SpriteRenderer>(&sprites.Get(sprite)).sortingOrder = 5;
         holder.SetActive(type == NS_Core::up);
         (type == NS_Core::up ? build.borderTop : build.borderBottom) = &holder;
     }
