@@ -5,6 +5,8 @@
 #include "core/SafeGameplayStopwatch.h"
 #include "core/TimeController.h"
 #include "core/UIEvents.h"
+#include "platform/input/InputBindings.h"
+#include "platform/input/InputService.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -124,6 +126,22 @@ TEST(PauseFlow, NothingPausesDuringAKnockOutAndNoCountdownRunsWhileAnAdvertiseme
     TimeController::continueAdTimeScale = 1;
     w.Watch(60 * 3 + 10);
     EXPECT_FALSE(w.countObject.activeSelf());
+}
+
+TEST(PauseFlow, ThePauseKeyPausesARunningRunOnly) {
+    PauseWorld w;
+    auto& input = w.engine.Service<Platform::InputService>();
+    w.game.hasStarted = false;
+    input.PressAction(Platform::Action::Pause);
+    w.Frames(1);
+    input.ReleaseAction(Platform::Action::Pause);
+    w.Frames(1);
+    EXPECT_EQ(w.pauses.calls, 0) << "not before the run";
+    w.game.hasStarted = true;
+    input.PressAction(Platform::Action::Pause);
+    w.Frames(1);
+    EXPECT_EQ(w.pauses.calls, 1);
+    EXPECT_TRUE(w.screen.activeSelf());
 }
 
 TEST(PauseFlow, ComingBackToTheAppPausesARunningRun) {
