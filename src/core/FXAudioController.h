@@ -68,6 +68,14 @@ public:
         const Platform::ObjectTemplate* continueFlicking = nullptr;
     };
 
+    using Clip = const Platform::ObjectTemplate* FxPool::*;
+    /// Plays one of the game's sounds, when there is an effects controller.
+    static void Play(Clip clip, bool editPitch = false) {
+        if (controller != nullptr) {
+            controller->ReuseAudioClip(controller->fxPool.*clip, editPitch);
+        }
+    }
+
     const FX_Audio& FxAudio() const { return FX_AUDIO; }
     const FxPool& FxPoolRecord() const { return fxPool; }
 

@@ -121,10 +121,16 @@ void GameController::OnQuit() {
     ResetTextFields();
 }
 
-void GameController::OnUserLoggedInBack() { UpdateGemsText(); }
-void GameController::OnUserLoggedInAgain() { UpdateGemsText(); }
+void GameController::OnUserLoggedInBack() {
+    UpdateGemsText();
+}
+void GameController::OnUserLoggedInAgain() {
+    UpdateGemsText();
+}
 
-float GameController::PlayerX() const { return playerTransform != nullptr ? playerTransform->position().x : 0; }
+float GameController::PlayerX() const {
+    return playerTransform != nullptr ? playerTransform->position().x : 0;
+}
 
 Platform::Routine GameController::CountDistance() {
     float referenceX = PlayerX();
@@ -151,14 +157,17 @@ Platform::Routine GameController::CountDistance() {
                 starMultiplier += 1;
             }
             if (currentGemContinuePriceSpawningRate == m) {
-                currentGemContinuePriceSpawningRate = m + static_cast<int>(static_cast<float>(m) / gemPriceContinueMultiplier);
+                currentGemContinuePriceSpawningRate =
+                    m + static_cast<int>(static_cast<float>(m) / gemPriceContinueMultiplier);
                 if (AdsController* ads = AdsController::controller) {
-                    ads->continueGemPrice += static_cast<int>(0.5f * static_cast<float>(static_cast<int>(ads->continueGemPrice)));
+                    ads->continueGemPrice +=
+                        static_cast<int>(0.5f * static_cast<float>(static_cast<int>(ads->continueGemPrice)));
                 }
             }
             if (spawningDifficultyCounter <= maxLevelsOfDifficulty && currentMeterSpawningRate == m) {
-                if (SpawnLevelController* levels = spawnLevelController != nullptr ? spawnLevelController
-                                                                                    : SpawnLevelController::controller) {
+                if (SpawnLevelController* levels = spawnLevelController != nullptr
+                                                       ? spawnLevelController
+                                                       : SpawnLevelController::controller) {
                     levels->SpawningRulesByRateCounter(spawningDifficultyCounter);
                 }
                 currentMeterSpawningRate += currentMeterSpawningRate / spawningDifficultyCounter;
@@ -221,8 +230,12 @@ void GameController::AddToStarsCollected(int amount) {
     Show(scoreText, Platform::Format("{0}", starsCollected));
 }
 
-void GameController::AddToGemsCurrent(int amount) { gemsCurrent += amount; }
-void GameController::AddToGemsAll(int amount) { gemsSum += amount; }
+void GameController::AddToGemsCurrent(int amount) {
+    gemsCurrent += amount;
+}
+void GameController::AddToGemsAll(int amount) {
+    gemsSum += amount;
+}
 
 void GameController::OfflineStorageAddStarsAndGems(int starAmount, int gemAmount) {
     InternetController* internet = InternetController::controller;
@@ -239,15 +252,11 @@ void GameController::AddToDestroyedObjects(int objects) {
         AddToGemsCurrent(1);
         AddToGemsAll(1);
         OfflineStorageAddStarsAndGems(0, 1);
-        if (FXAudioController* sounds = FXAudioController::controller) {
-            sounds->ReuseAudioClip(sounds->fxPool.gemPickUp, false);
-        }
+        FXAudioController::Play(&FXAudioController::FxPool::gemPickUp);
         UpdateGemsText();
-        TutorialController* tutorial = TutorialController::controller;
-        if (tutorial != nullptr && tutorial->tutorialChecksInfo.isGemTutorialOn) {
-            tutorial->ShowTutorialOverlay(NS_Items::None, tutorial->gemTutorialText);
-            tutorial->tutorialChecksInfo.isGemTutorialOn = false;
-            SaveProgress();
+        if (TutorialController* tutorial = TutorialController::controller) {
+            tutorial->ShowOverlayOnce(&NS_Core::TutorialChecksInfo::isGemTutorialOn, NS_Items::None,
+                                      tutorial->gemTutorialText);
         }
     }
 }
@@ -311,7 +320,9 @@ void GameController::SetBeaconPos() {
     }
 }
 
-void GameController::InvokeActionAfterFrame(std::function<void()> action) { StartRoutine(AfterFrame(std::move(action))); }
+void GameController::InvokeActionAfterFrame(std::function<void()> action) {
+    StartRoutine(AfterFrame(std::move(action)));
+}
 
 Platform::Routine GameController::AfterFrame(std::function<void()> action) {
     co_await Platform::NextFrame{};

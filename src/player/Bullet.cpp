@@ -54,9 +54,7 @@ void Bullet::OnTriggerEnter2D(Platform::Collider2D& other) {
     if (game == nullptr || !game->canDie || game->isInvulnerable) {
         return; // a shielded or blinking player lets it fly on
     }
-    if (FXAudioController* audio = FXAudioController::controller) {
-        audio->ReuseAudioClip(audio->fxPool.deathByBullet, true);
-    }
+    FXAudioController::Play(&FXAudioController::FxPool::deathByBullet, true);
     game->RaiseGameOverOrContinue();
     Die(false);
 }
@@ -96,9 +94,7 @@ void Bullet::Die(bool /*deathByItem*/) {
     NS_Core::FX_Assets* fx = NS_Core::FX_Assets::Controller();
     auto* pools = NS_Core::NS_Singleton::PoolManager::controller;
     if (bulletType == playerBullet) {
-        if (FXAudioController* audio = FXAudioController::controller) {
-            audio->ReuseAudioClip(audio->fxPool.playerBulletBurstMeteor, false);
-        }
+        FXAudioController::Play(&FXAudioController::FxPool::playerBulletBurstMeteor);
         if (fx != nullptr && pools != nullptr) {
             pools->ReuseObject(fx->playerBulletBurstFX, {at.x, at.y, 0});
         }

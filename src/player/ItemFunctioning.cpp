@@ -43,12 +43,6 @@ bool RunOver() {
     return game == nullptr || game->isGameOver;
 }
 
-void Play(const Platform::ObjectTemplate* FXAudioController::FxPool::*clip) {
-    if (FXAudioController* audio = FXAudioController::controller) {
-        audio->ReuseAudioClip(audio->fxPool.*clip, false);
-    }
-}
-
 void Show(Platform::GameObject* object, bool on) {
     if (object != nullptr) {
         object->SetActive(on);
@@ -191,19 +185,19 @@ void ItemFunctioning::StartBarrage() {
 }
 
 void ItemFunctioning::StartShield() {
-    Play(&FXAudioController::FxPool::shieldActivation);
+    FXAudioController::Play(&FXAudioController::FxPool::shieldActivation);
     ActivateShieldAssetAroundPlayer(true);
     StartRoutine(CountStackButton(shieldButton, {}, [this] { ActivateShieldAssetAroundPlayer(false); }));
 }
 
 void ItemFunctioning::StartLaser() {
-    Play(&FXAudioController::FxPool::laserActivation);
+    FXAudioController::Play(&FXAudioController::FxPool::laserActivation);
     ActivateLaserAssetAroundPlayer(true);
     StartRoutine(CountStackButton(laserButton, {}, [this] { ActivateLaserAssetAroundPlayer(false); }));
 }
 
 void ItemFunctioning::StartMatrix() {
-    Play(&FXAudioController::FxPool::matrixActivation);
+    FXAudioController::Play(&FXAudioController::FxPool::matrixActivation);
     StartRoutine(CountStackButton(matrixButton, {}, {}));
     if (auto* time = NS_Core::NS_Singleton::TimeController::controller) {
         time->SlowDownTimeForEnemies(matrixButton.stackedTimeForOneUse, true);
@@ -214,13 +208,13 @@ void ItemFunctioning::StartRocket() {
     if (auto* achievements = NS_Core::NS_Singleton::AchievementController::controller) {
         achievements->CheckAchievements(NS_Core::RocketFuel, true);
     }
-    Play(&FXAudioController::FxPool::rocketActivation);
+    FXAudioController::Play(&FXAudioController::FxPool::rocketActivation);
     Show(activeItemAssets.rocket, true);
 }
 
 void ItemFunctioning::StartMagnet() {
     ActivateMagnetAssetAroundPlayer(true);
-    Play(&FXAudioController::FxPool::magnetDuration);
+    FXAudioController::Play(&FXAudioController::FxPool::magnetDuration);
     StartRoutine(CountStackButton(magnetButton, {}, [this] { ActivateMagnetAssetAroundPlayer(false); }));
 }
 
@@ -325,7 +319,7 @@ Platform::Routine ItemFunctioning::ActivateFireBarrage() {
         playerShooting->canFire = false;
     }
     while (burstButton.isActive && !RunOver()) {
-        Play(&FXAudioController::FxPool::fireBarrageDuration);
+        FXAudioController::Play(&FXAudioController::FxPool::fireBarrageDuration);
         if (playerShooting != nullptr) {
             playerShooting->FireBarrage();
         }

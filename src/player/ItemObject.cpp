@@ -1,6 +1,5 @@
 #include "player/ItemObject.h"
 
-#include "backend/SaveDataController.h"
 #include "backend/TutorialChecksInfo.h"
 #include "core/GameController.h"
 #include "core/PoolManager.h"
@@ -54,13 +53,8 @@ void ItemObject::PickUp(Platform::Collider2D& other, TutorialFlag firstTimeFlag)
     if (game == nullptr || game->isGameOver || game->isGamePaused) {
         return;
     }
-    if (auto* tutorial = NS_Core::NS_Singleton::TutorialController::controller;
-        tutorial != nullptr && tutorial->tutorialChecksInfo.*firstTimeFlag) {
-        tutorial->ShowTutorialOverlay(itemType, tutorialText);
-        tutorial->tutorialChecksInfo.*firstTimeFlag = false;
-        if (auto* save = NS_Core::NS_Singleton::SaveDataController::controller) {
-            save->SaveGame();
-        }
+    if (auto* tutorial = NS_Core::NS_Singleton::TutorialController::controller) {
+        tutorial->ShowOverlayOnce(firstTimeFlag, itemType, tutorialText);
     }
     AddToTimeAndCounter();
     PlayFX();
@@ -80,9 +74,7 @@ void ItemObject::AddCharge(NS_Core::StackItemButtonElements& entry, float maxTim
 }
 
 void ItemObject::PlayPickupFX(SoundField sound, BurstField burst) const {
-    if (FXAudioController* audio = FXAudioController::controller) {
-        audio->ReuseAudioClip(audio->fxPool.*sound, false);
-    }
+    FXAudioController::Play(sound);
     auto* pools = NS_Core::NS_Singleton::PoolManager::controller;
     if (NS_Core::FX_Assets* fx = NS_Core::FX_Assets::Controller(); fx != nullptr && pools != nullptr) {
         pools->ReuseObject(fx->*burst, transform().position(), 0);

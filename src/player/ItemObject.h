@@ -64,7 +64,7 @@ public:
 
 protected:
     using TutorialFlag = bool NS_Core::TutorialChecksInfo::*;
-    using SoundField = const Platform::ObjectTemplate* NS_Core::NS_Singleton::FXAudioController::FxPool::*;
+    using SoundField = NS_Core::NS_Singleton::FXAudioController::Clip;
     using BurstField = Platform::ObjectTemplate NS_Core::FX_Assets::*;
 
     /// The collecting flow of every kind: `firstTimeFlag` names the kind's tutorial flag.

@@ -240,9 +240,8 @@ Platform::Routine Player::MakePlayerInvulnerableInternal() {
     if (GameController* game = GameController::controller) {
         game->isInvulnerable = true;
     }
-    if (NS_Core::NS_Singleton::FXAudioController* sounds = NS_Core::NS_Singleton::FXAudioController::controller) {
-        sounds->ReuseAudioClip(sounds->fxPool.continueFlicking, false);
-    }
+    NS_Core::NS_Singleton::FXAudioController::Play(
+        &NS_Core::NS_Singleton::FXAudioController::FxPool::continueFlicking);
     Platform::Physics2D::IgnoreLayerCollision(kPlayerLayer, kPassThroughLayer, true);
     // Single precision on purpose: the 20th addition gives 1.0000001, which ends the blinking
     // after exactly 20 hidden and shown phases.

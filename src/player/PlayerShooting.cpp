@@ -119,9 +119,7 @@ Platform::Routine PlayerShooting::Fire() {
     canFire = false;
     while (true) {
         if (!RunOver() && isFire && static_cast<int>(canons.size()) > kMiddleGun) {
-            if (FXAudioController* audio = FXAudioController::controller) {
-                audio->ReuseAudioClip(audio->fxPool.fire, false);
-            }
+            FXAudioController::Play(&FXAudioController::FxPool::fire);
             if (muzzleFX != nullptr) {
                 muzzleFX->Play();
             }

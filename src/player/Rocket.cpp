@@ -98,9 +98,8 @@ void Rocket::Explode() {
         if (NS_Core::FX_Assets* fx = NS_Core::FX_Assets::Controller(); fx != nullptr && pools != nullptr) {
             pools->ReuseObject(fx->rocketExplosionFX, {at.x, at.y, 0});
         }
-        if (auto* audio = NS_Core::NS_Singleton::FXAudioController::controller) {
-            audio->ReuseAudioClip(audio->fxPool.rocketExplosion, false);
-        }
+        NS_Core::NS_Singleton::FXAudioController::Play(
+            &NS_Core::NS_Singleton::FXAudioController::FxPool::rocketExplosion);
         rocketExploded = true;
     }
     if (auto* shake = NS_Core::NS_Singleton::CameraShake::controller) {

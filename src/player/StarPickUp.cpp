@@ -1,6 +1,5 @@
 #include "player/StarPickUp.h"
 
-#include "backend/SaveDataController.h"
 #include "core/FXAudioController.h"
 #include "core/FX_Assets.h"
 #include "core/GameController.h"
@@ -62,17 +61,12 @@ void StarPickUp::OnTriggerEnter2D(Platform::Collider2D& other) {
         return;
     }
     game->AddToStarsCollected(starCurrentValue);
-    if (auto* tutorial = NS_Core::NS_Singleton::TutorialController::controller;
-        tutorial != nullptr && tutorial->tutorialChecksInfo.isStarBasicPickUpTutorialOn) {
-        tutorial->ShowTutorialOverlay(Star, tutorialText);
-        tutorial->tutorialChecksInfo.isStarBasicPickUpTutorialOn = false;
-        if (auto* save = NS_Core::NS_Singleton::SaveDataController::controller) {
-            save->SaveGame();
-        }
+    if (auto* tutorial = NS_Core::NS_Singleton::TutorialController::controller) {
+        tutorial->ShowOverlayOnce(&NS_Core::TutorialChecksInfo::isStarBasicPickUpTutorialOn, Star,
+                                  tutorialText);
     }
-    if (auto* audio = NS_Core::NS_Singleton::FXAudioController::controller) {
-        audio->ReuseAudioClip(audio->fxPool.starPickUp, true);
-    }
+    NS_Core::NS_Singleton::FXAudioController::Play(
+        &NS_Core::NS_Singleton::FXAudioController::FxPool::starPickUp, true);
     auto* pools = NS_Core::NS_Singleton::PoolManager::controller;
     if (NS_Core::FX_Assets* fx = NS_Core::FX_Assets::Controller(); fx != nullptr && pools != nullptr) {
         pools->ReuseObject(fx->defaultPickUpBurstFX, transform().position(), 0);

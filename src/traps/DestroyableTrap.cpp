@@ -45,7 +45,7 @@ void DestroyableTrap::TakeDamage(int damage) {
         return;
     }
     if (rules.hitSound != nullptr) {
-        PlaySound(rules.hitSound, rules.hitSoundPitchVaried);
+        NS_Core::NS_Singleton::FXAudioController::Play(rules.hitSound, rules.hitSoundPitchVaried);
     }
     health -= static_cast<float>(damage);
     if (health > 0) {
@@ -77,7 +77,7 @@ void DestroyableTrap::Die(bool deathByItem) {
         }
     }
     if (rules.deathSound != nullptr) {
-        PlaySound(rules.deathSound, rules.deathSoundPitchVaried);
+        NS_Core::NS_Singleton::FXAudioController::Play(rules.deathSound, rules.deathSoundPitchVaried);
     }
     if (rules.burst != nullptr) {
         if (NS_Core::FX_Assets* fx = NS_Core::FX_Assets::Controller()) {
@@ -97,11 +97,11 @@ void DestroyableTrap::DeathByMeteorFx() {
         const Platform::Vector3 at = transform().position();
         SpawnEffect(fx->playerMeteorKickFX, {at.x, at.y});
     }
-    PlaySound(&FXAudioController::FxPool::deathByMeteor);
+    NS_Core::NS_Singleton::FXAudioController::Play(&FXAudioController::FxPool::deathByMeteor);
 }
 
 void DestroyableTrap::DeathByMetalFx() {
-    PlaySound(&FXAudioController::FxPool::deathByMetal);
+    NS_Core::NS_Singleton::FXAudioController::Play(&FXAudioController::FxPool::deathByMetal);
 }
 
 void DestroyableTrap::MoveStep() {

@@ -66,7 +66,8 @@ void GravityTrap::Enter(Platform::Collider2D& other) {
     if (pushFX != nullptr) {
         pushFX->Play();
     }
-    PlaySound(&NS_Core::NS_Singleton::FXAudioController::FxPool::gravityTrapActivation);
+    NS_Core::NS_Singleton::FXAudioController::Play(
+        &NS_Core::NS_Singleton::FXAudioController::FxPool::gravityTrapActivation);
     player->ChangeGravityModifier();
     if (PlayerMovementOnlyTouch* movement = player->PlayerMovement()) {
         movement->ApplyGravity();

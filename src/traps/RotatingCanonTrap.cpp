@@ -82,7 +82,7 @@ Platform::Routine RotatingCanonTrap::Fire() {
             if (traps != nullptr && pools != nullptr) {
                 pools->ReuseObject(traps->enemyBullet, muzzle.position(), muzzle.rotation());
             }
-            PlaySound(&Pool::meudsaFire);
+            NS_Core::NS_Singleton::FXAudioController::Play(&Pool::meudsaFire);
             if (canonPreShotFxParticleSystem != nullptr) {
                 canonPreShotFxParticleSystem->Play();
             }

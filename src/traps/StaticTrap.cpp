@@ -69,7 +69,8 @@ void StaticTrap::OnPlayerContact(Platform::Collider2D& other) {
     }
     NS_Player::Player* player = NS_Player::Player::Of(other);
     CheckPlayerCollision(player, {}, [player] {
-        PlaySound(&NS_Core::NS_Singleton::FXAudioController::FxPool::deathByMeteor);
+        NS_Core::NS_Singleton::FXAudioController::Play(
+            &NS_Core::NS_Singleton::FXAudioController::FxPool::deathByMeteor);
         if (NS_Core::FX_Assets* fx = NS_Core::FX_Assets::Controller()) {
             const Platform::Vector3 at = player->transform().position();
             SpawnEffect(fx->dustFX, {at.x, at.y});

@@ -122,12 +122,6 @@ void TrapObject::RestartMove() {
     moveRoutine = StartRoutine(Move());
 }
 
-void TrapObject::PlaySound(SoundField clip, bool editPitch) {
-    if (FXAudioController* audio = FXAudioController::controller) {
-        audio->ReuseAudioClip(audio->fxPool.*clip, editPitch);
-    }
-}
-
 void TrapObject::SpawnEffect(const Platform::ObjectTemplate& effect, Platform::Vector2 position) {
     if (auto* pools = NS_Core::NS_Singleton::PoolManager::controller) {
         pools->ReuseObject(effect, {position.x, position.y, 0}, 0);

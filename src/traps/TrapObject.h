@@ -109,9 +109,7 @@ protected:
     void RestartMove();
     /// One frame of the kind's movement and bounds test.
     virtual void MoveStep() {}
-    using SoundField = const Platform::ObjectTemplate* NS_Core::NS_Singleton::FXAudioController::FxPool::*;
-    /// Plays a pooled sound of the effects controller (`editPitch`: a varied pitch).
-    static void PlaySound(SoundField clip, bool editPitch = false);
+    using SoundField = NS_Core::NS_Singleton::FXAudioController::Clip;
     /// Takes a pooled effect at `position` with no rotation.
     static void SpawnEffect(const Platform::ObjectTemplate& effect, Platform::Vector2 position);
 
