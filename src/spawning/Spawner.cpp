@@ -298,13 +298,13 @@ void Spawner::SpawnObjectOffScreen(const Platform::ObjectTemplate& trap, int& co
     } else if (NameHas(name, "explosive")) {
         StartRoutine(SpawnExplosiveMeteor(&trap));
     } else if (NameHas(name, "spiral")) {
-        const float camX = mainCamTransform != nullptr ? mainCamTransform->position().x : 0;
+        const float camX = CameraX();
         StartRoutine(SpawnSpiralMeteorWithDelay(&trap, {camX + trap.position().x, trap.position().y}));
     }
 }
 
 float Spawner::GetSpawningCenterPoint() const {
-    const float camX = mainCamTransform != nullptr ? mainCamTransform->position().x : 0;
+    const float camX = CameraX();
     return camX + ScreenWidth() + X_SpawningCenter;
 }
 
@@ -351,7 +351,7 @@ Vector2 Spawner::FindFreePositionsForOnScreenForStars(float size) {
         if (!gameObject().activeInHierarchy() || RunBroken()) {
             return {0, 0};
         }
-        const float camX = mainCamTransform != nullptr ? mainCamTransform->position().x : 0;
+        const float camX = CameraX();
         const float w = ScreenWidth();
         const float h = ScreenHeight();
         const int x = Random::Range(static_cast<int>(camX + w + 0.5f), static_cast<int>(camX + 2 * w));
@@ -382,7 +382,7 @@ void Spawner::PlaceStaticSlots() {
     if (staticTrapSpawnPositions.empty() || staticTrapSpawnPositions.front()->parent() == nullptr) {
         return;
     }
-    const float camX = mainCamTransform != nullptr ? mainCamTransform->position().x : 0;
+    const float camX = CameraX();
     staticTrapSpawnPositions.front()->parent()->SetPosition({camX + ScreenWidth(), -ScreenHeight(), 0});
 }
 
@@ -438,8 +438,7 @@ Platform::Routine Spawner::SpawnItems() {
 
 Platform::Routine Spawner::SpawnStars() {
     const auto screenSpan = static_cast<float>(2 * static_cast<int>(ScreenWidth()));
-    auto camX = [this] { return mainCamTransform != nullptr ? mainCamTransform->position().x : 0.0f; };
-    float remembered = camX();
+    float remembered = CameraX();
     int batches = 1;
     bool first = true;
     co_await WaitForDealy(starsDelayBeforeSpawning);
@@ -447,7 +446,7 @@ Platform::Routine Spawner::SpawnStars() {
     while (true) {
         // The remembered x is added to the current one, so the spacing of batches depends on
         // where the camera started and on how long a batch took.
-        if (first || remembered + camX() >= static_cast<float>(batches) * screenSpan) {
+        if (first || remembered + CameraX() >= static_cast<float>(batches) * screenSpan) {
             const int n = Random::RangeInclusive(minStarAmountPerSpawn, maxStarAmountPerSpawn);
             for (int i = 0; i < n; ++i) {
                 co_await WaitForSpawningQueue();
@@ -462,7 +461,7 @@ Platform::Routine Spawner::SpawnStars() {
                 spawnQueue -= 1;
                 co_await WaitForDealy(pause);
             }
-            remembered = camX();
+            remembered = CameraX();
             batches += 1;
             first = false;
         }
@@ -534,6 +533,10 @@ void Spawner::PlaceStaticTrap() {
     } else {
         Release(trap, FindFreePositions(5, true, NS_Traps::none));
     }
+}
+
+float Spawner::CameraX() const {
+    return mainCamTransform != nullptr ? mainCamTransform->position().x : 0;
 }
 
 bool Spawner::RunBroken() const {

@@ -143,6 +143,8 @@ private:
 
     void PlaceOnScreenTrap();
     void PlaceStaticTrap();
+    /// The main camera's x, or 0 without a camera.
+    float CameraX() const;
     /// The run has ended (or never began): routines and draws stop at their next step.
     bool RunBroken() const;
     /// Routines go on while the spawner is active and the run goes on.

@@ -1,6 +1,5 @@
 #include "traps/BlackHoleTrap.h"
 
-#include "core/GameController.h"
 #include "meta/AchievementController.h"
 #include "meta/AchievementNames.h"
 #include "platform/physics/Collider2D.h"
@@ -77,12 +76,9 @@ void BlackHoleTrap::OnObjectReuse() {
 }
 
 void BlackHoleTrap::MoveStep() {
-    if (!canUpdate || !CheckTimeForUpdate(kBoundsCheckInterval)) {
-        return;
-    }
-    const auto* game = NS_Core::NS_Singleton::GameController::controller;
-    if (transform().position().x <= CameraX() - (game != nullptr ? game->screenWidth : 0) - kBehindMargin) {
-        gameObject().SetActive(false);
+    // Once the astronaut has left it or escaped it, the hole no longer hides when left behind.
+    if (canUpdate) {
+        HideWhenLeftBehind(gameObject());
     }
 }
 
