@@ -24,7 +24,7 @@ void Border::OnDisable() {
 }
 
 float Border::HalfHeight() {
-    return GameController::controller != nullptr ? GameController::controller->screenHeight : 0;
+    return GameController::ScreenHeight();
 }
 
 void Border::PositionBorder(int multiplier) {

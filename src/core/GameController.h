@@ -34,6 +34,9 @@ class GameController : public Singleton<GameController> {
 public:
     /// The singleton, read and written like `controller`.
     static GameController* Controller() { return controller; }
+    /// The registered controller's `screenWidth` and `screenHeight`; 0 without one.
+    static float ScreenWidth() { return controller != nullptr ? controller->screenWidth : 0; }
+    static float ScreenHeight() { return controller != nullptr ? controller->screenHeight : 0; }
     static void SetController(GameController* value) { controller = value; }
 
     // Lifecycle.

@@ -24,13 +24,6 @@ namespace {
 /// Milliseconds a player's bullet buzzes when it bursts on screen.
 constexpr long kBurstVibration = 100;
 
-float ScreenWidth() {
-    return GameController::controller != nullptr ? GameController::controller->screenWidth : 0;
-}
-float ScreenHeight() {
-    return GameController::controller != nullptr ? GameController::controller->screenHeight : 0;
-}
-
 } // namespace
 
 void Bullet::Awake() {
@@ -85,7 +78,7 @@ void Bullet::Die(bool /*deathByItem*/) {
         return; // already burst this step
     }
     const Platform::Vector3 at = transform().position();
-    if (bulletType == playerBullet && at.x < CameraX() + ScreenWidth() * 0.5f) {
+    if (bulletType == playerBullet && at.x < CameraX() + GameController::ScreenWidth() * 0.5f) {
         NS_Core::VibrationController::Vibrate(kBurstVibration);
     }
     if (ps != nullptr) {
@@ -107,8 +100,8 @@ void Bullet::Die(bool /*deathByItem*/) {
 void Bullet::CheckBounds() {
     const Platform::Vector3 at = transform().position();
     const float camX = CameraX();
-    const float w = ScreenWidth();
-    const float h = ScreenHeight();
+    const float w = GameController::ScreenWidth();
+    const float h = GameController::ScreenHeight();
     if (at.x >= camX + w * 0.5f + 1 || at.x <= camX - w * 0.5f - 3 || at.y >= h || at.y <= -h) {
         gameObject().SetActive(false);
     }

@@ -37,8 +37,7 @@ void ItemObject::CheckBounds() {
     if (!CheckTimeForUpdate(kBoundsCheckInterval)) {
         return;
     }
-    const GameController* game = GameController::controller;
-    const float screenWidth = game != nullptr ? game->screenWidth : 0;
+    const float screenWidth = GameController::ScreenWidth();
     if (transform().position().x <= CameraX() - screenWidth * 0.5f - kBehindMargin) {
         gameObject().SetActive(false);
     }

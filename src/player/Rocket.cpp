@@ -105,8 +105,8 @@ void Rocket::Explode() {
     if (auto* shake = NS_Core::NS_Singleton::CameraShake::controller) {
         shake->StartShakeCamera(3, 0.25f);
     }
-    const float w = game != nullptr ? game->screenWidth : 0;
-    const float h = game != nullptr ? game->screenHeight : 0;
+    const float w = GameController::ScreenWidth();
+    const float h = GameController::ScreenHeight();
     for (int i = 0; i < hits; ++i) {
         Platform::GameObject& object = r[static_cast<std::size_t>(i)]->gameObject();
         const Platform::Vector3 p = object.transform().position();

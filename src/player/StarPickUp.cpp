@@ -48,8 +48,7 @@ void StarPickUp::Update() {
     if (!CheckTimeForUpdate(kBoundsCheckInterval)) {
         return;
     }
-    const GameController* game = GameController::controller;
-    const float screenWidth = game != nullptr ? game->screenWidth : 0;
+    const float screenWidth = GameController::ScreenWidth();
     if (transform().position().x < CameraX() - 2 * screenWidth) {
         gameObject().SetActive(false);
     }

@@ -31,13 +31,6 @@ namespace {
 /// The shower slots start here: the slots before it are too low for a shower's sweep.
 constexpr int kFirstShowerSlot = 3;
 
-float ScreenWidth() {
-    return GameController::controller != nullptr ? GameController::controller->screenWidth : 0;
-}
-float ScreenHeight() {
-    return GameController::controller != nullptr ? GameController::controller->screenHeight : 0;
-}
-
 Vector2 Position2D(const Platform::Transform& t) {
     const Platform::Vector3 p = t.position();
     return {p.x, p.y};
@@ -305,7 +298,7 @@ void Spawner::SpawnObjectOffScreen(const Platform::ObjectTemplate& trap, int& co
 
 float Spawner::GetSpawningCenterPoint() const {
     const float camX = CameraX();
-    return camX + ScreenWidth() + X_SpawningCenter;
+    return camX + GameController::ScreenWidth() + X_SpawningCenter;
 }
 
 Vector2 Spawner::ChooseRandomPos(bool isStaticTrap) const {
@@ -352,8 +345,8 @@ Vector2 Spawner::FindFreePositionsForOnScreenForStars(float size) {
             return {0, 0};
         }
         const float camX = CameraX();
-        const float w = ScreenWidth();
-        const float h = ScreenHeight();
+        const float w = GameController::ScreenWidth();
+        const float h = GameController::ScreenHeight();
         const int x = Random::Range(static_cast<int>(camX + w + 0.5f), static_cast<int>(camX + 2 * w));
         const int y = Random::Range(static_cast<int>(0.5f - h), static_cast<int>(h - 0.5f));
         const Vector2 spot{static_cast<float>(x), static_cast<float>(y)};
@@ -370,10 +363,10 @@ bool Spawner::IsNameStatic(std::string_view name) {
 
 Vector2 Spawner::GetPosForOnScreen(std::string_view name) {
     if (NameHas(name, "gravity")) {
-        return {GetSpawningCenterPoint(), -ScreenHeight()};
+        return {GetSpawningCenterPoint(), -GameController::ScreenHeight()};
     }
     if (NameHas(name, "ufo")) {
-        return {GetSpawningCenterPoint(), ScreenHeight() - 2};
+        return {GetSpawningCenterPoint(), GameController::ScreenHeight() - 2};
     }
     return FindFreePositions(3, false, NameHas(name, "canon") ? NS_Traps::canon : NS_Traps::none);
 }
@@ -383,7 +376,8 @@ void Spawner::PlaceStaticSlots() {
         return;
     }
     const float camX = CameraX();
-    staticTrapSpawnPositions.front()->parent()->SetPosition({camX + ScreenWidth(), -ScreenHeight(), 0});
+    staticTrapSpawnPositions.front()->parent()->SetPosition(
+        {camX + GameController::ScreenWidth(), -GameController::ScreenHeight(), 0});
 }
 
 Platform::Routine Spawner::SpawnTraps(float startSpawningDelay, GetTraps trapList, float tempDelayMin,
@@ -437,7 +431,7 @@ Platform::Routine Spawner::SpawnItems() {
 }
 
 Platform::Routine Spawner::SpawnStars() {
-    const auto screenSpan = static_cast<float>(2 * static_cast<int>(ScreenWidth()));
+    const auto screenSpan = static_cast<float>(2 * static_cast<int>(GameController::ScreenWidth()));
     float remembered = CameraX();
     int batches = 1;
     bool first = true;
@@ -528,7 +522,7 @@ void Spawner::PlaceStaticTrap() {
     const Platform::ObjectTemplate& trap = *currentTrap.trapObject;
     if (NameHas(trap.name(), "rotate")) {
         const float x = FindFreePositions(5, false, NS_Traps::none).x;
-        const float reach = ScreenHeight() - 2.5f;
+        const float reach = GameController::ScreenHeight() - 2.5f;
         Release(trap, {x, Random::Range(-reach, reach)});
     } else {
         Release(trap, FindFreePositions(5, true, NS_Traps::none));

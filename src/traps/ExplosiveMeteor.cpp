@@ -54,9 +54,8 @@ void ExplosiveMeteor::OnObjectReuse() {
     StopFlashing();
     breakWhile = false;
     health = healthBKP;
-    const GameController* game = GameController::controller;
     const Platform::Vector3 at = transform().position();
-    targetPos = {at.x - 1, -3 - (game != nullptr ? game->screenHeight : 0)};
+    targetPos = {at.x - 1, -3 - GameController::ScreenHeight()};
     Platform::Tween::Cancel(rotateTween);
     rotateTween =
         Platform::Tween::Rotate(transform(), 360, kSpinSeconds).SetLoops(kSpins, Platform::LoopType::Restart);

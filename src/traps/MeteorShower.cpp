@@ -57,9 +57,8 @@ void MeteorShower::OnObjectReuse() {
     moveSpeed = static_cast<float>(Platform::Random::Range(minMeteorSpeed, maxMeteorSpeed));
     const float scale = Platform::Random::Range(minScale, maxScale);
     transform().SetLocalScale({scale, scale, 1});
-    const GameController* game = GameController::controller;
-    const float w = game != nullptr ? game->screenWidth : 0;
-    const float h = game != nullptr ? game->screenHeight : 0;
+    const float w = GameController::ScreenWidth();
+    const float h = GameController::ScreenHeight();
     const Platform::Vector3 at = transform().position();
     targetPos = {at.x - 1.65f * w, -11 - h};
     RestartMove();
@@ -87,8 +86,7 @@ void MeteorShower::MoveStep() {
         !CheckTimeForUpdate(kBoundsCheckInterval)) {
         return;
     }
-    const GameController* game = GameController::controller;
-    if (next.x <= CameraX() - (game != nullptr ? game->screenWidth : 0) - kShowerBehind) {
+    if (next.x <= CameraX() - GameController::ScreenWidth() - kShowerBehind) {
         shower->gameObject().SetActive(false);
     }
 }

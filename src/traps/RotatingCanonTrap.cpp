@@ -60,8 +60,7 @@ void RotatingCanonTrap::MoveStep() {
     if (!CheckTimeForUpdate(kBoundsCheckInterval)) {
         return;
     }
-    const GameController* game = GameController::controller;
-    const float w = game != nullptr ? game->screenWidth : 0;
+    const float w = GameController::ScreenWidth();
     const float x = transform().position().x;
     if (!startFire && x < CameraX() + w * 0.5f) {
         startFire = true;

@@ -68,9 +68,8 @@ Platform::Routine SpiralMeteorTrap::Fly() {
 }
 
 void SpiralMeteorTrap::MoveStep() {
-    const GameController* game = GameController::controller;
     if (CheckTimeForUpdate(kBoundsCheckInterval) &&
-        transform().position().x < CameraX() - (game != nullptr ? game->screenWidth : 0) - kBehindMargin) {
+        transform().position().x < CameraX() - GameController::ScreenWidth() - kBehindMargin) {
         if (Platform::Transform* parent = transform().parent()) {
             parent->gameObject().SetActive(false);
         } else {

@@ -13,20 +13,9 @@ namespace QuorvexAstronaut::NS_Traps {
 using NS_Core::NS_Singleton::FXAudioController;
 using NS_Core::NS_Singleton::GameController;
 
-namespace {
-
-float ScreenWidth() {
-    return GameController::controller != nullptr ? GameController::controller->screenWidth : 0;
-}
-float ScreenHeight() {
-    return GameController::controller != nullptr ? GameController::controller->screenHeight : 0;
-}
-
-} // namespace
-
 void TrapObject::Awake() {
     mainCam = Platform::Camera::main();
-    screenWidthHalf = ScreenWidth() * 0.5f;
+    screenWidthHalf = GameController::ScreenWidth() * 0.5f;
 }
 
 void TrapObject::PopulateMovePoints() {
@@ -49,8 +38,8 @@ void TrapObject::CheckPlayerCollision(NS_Player::Player* player, const std::func
 void TrapObject::CheckBounds(const std::function<void()>& offBoundsAction) {
     const Platform::Vector3 p = transform().position();
     const float camX = CameraX();
-    const float w = ScreenWidth();
-    const float h = ScreenHeight();
+    const float w = GameController::ScreenWidth();
+    const float h = GameController::ScreenHeight();
     if (p.x >= camX + w || p.x <= camX - w || p.y >= h || p.y <= -h) {
         if (offBoundsAction) {
             offBoundsAction();
@@ -71,11 +60,11 @@ void TrapObject::FlashMaterial(int numTimes, float delay) {
 }
 
 bool TrapObject::CanVibrate() const {
-    return transform().position().x < CameraX() + ScreenWidth() * 0.5f + 1;
+    return transform().position().x < CameraX() + GameController::ScreenWidth() * 0.5f + 1;
 }
 
 bool TrapObject::CanTakeDamage() const {
-    return transform().position().x < CameraX() + ScreenWidth();
+    return transform().position().x < CameraX() + GameController::ScreenWidth();
 }
 
 void TrapObject::SetFlash(bool white) {
@@ -103,7 +92,7 @@ void TrapObject::HideWhenLeftBehind(Platform::GameObject& target) {
     if (!CheckTimeForUpdate(kBoundsCheckInterval)) {
         return;
     }
-    if (transform().position().x <= CameraX() - ScreenWidth() - kBehindMargin) {
+    if (transform().position().x <= CameraX() - GameController::ScreenWidth() - kBehindMargin) {
         target.SetActive(false);
     }
 }

@@ -90,8 +90,7 @@ void UFO_Trap::MoveStep() {
     if (!CheckTimeForUpdate(kBoundsCheckInterval)) {
         return;
     }
-    const GameController* game = GameController::controller;
-    const float w = game != nullptr ? game->screenWidth : 0;
+    const float w = GameController::ScreenWidth();
     const float x = transform().position().x;
     Platform::Transform* copy = transform().parent();
     if (x <= CameraX() - w - kBehindMargin) {
