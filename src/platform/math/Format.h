@@ -32,6 +32,8 @@ template <class T> FormatArg MakeArg(const T& value) {
         return value;
     } else if constexpr (std::is_floating_point_v<Plain>) {
         return static_cast<double>(value);
+    } else if constexpr (std::is_array_v<T>) {
+        return std::string_view(value); // a literal: never null
     } else if constexpr (std::is_same_v<Plain, const char*> || std::is_same_v<Plain, char*>) {
         return value != nullptr ? std::string_view(value) : std::string_view();
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {

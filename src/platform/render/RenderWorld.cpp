@@ -21,7 +21,17 @@ Vector2 DrawContext::ToScreen(Vector3 world) const {
 
 TextureId DrawContext::TextureFor(const Sprite& sprite) {
     const Vector2 size = sprite.worldSize() * pixelsPerUnit;
-    return sprites.Texture(backend, sprite, static_cast<int>(std::ceil(size.x)), static_cast<int>(std::ceil(size.y)));
+    return sprites.Texture(backend, sprite, static_cast<int>(std::ceil(size.x)),
+                           static_cast<int>(std::ceil(size.y)));
+}
+
+void RenderWorld::PrepareWorldSprite(const Sprite& sprite) {
+    const Camera* camera = mainCamera();
+    if (backendPtr == nullptr || camera == nullptr) {
+        return;
+    }
+    DrawContext context{*backendPtr, library, {}, camera->pixelsPerUnit(), backendPtr->outputSize()};
+    context.TextureFor(sprite);
 }
 
 void DrawContext::DrawSpriteAt(const Sprite& sprite, const Transform& transform, Color color, bool flipX,
@@ -64,14 +74,21 @@ void RenderWorld::Add(Renderer& renderer) {
     renderers.push_back(&renderer);
 }
 
-void RenderWorld::Remove(Renderer& renderer) { std::erase(renderers, &renderer); }
+void RenderWorld::Remove(Renderer& renderer) {
+    std::erase(renderers, &renderer);
+}
 
-void RenderWorld::AddCamera(Camera& camera) { cameras.push_back(&camera); }
-void RenderWorld::RemoveCamera(Camera& camera) { std::erase(cameras, &camera); }
+void RenderWorld::AddCamera(Camera& camera) {
+    cameras.push_back(&camera);
+}
+void RenderWorld::RemoveCamera(Camera& camera) {
+    std::erase(cameras, &camera);
+}
 
 std::uint32_t RenderWorld::AddOverlay(std::function<void(RenderBackend&)> draw, int order) {
     const std::uint32_t id = nextOverlay++;
-    auto at = std::find_if(overlays.begin(), overlays.end(), [order](const Overlay& o) { return o.order > order; });
+    auto at =
+        std::find_if(overlays.begin(), overlays.end(), [order](const Overlay& o) { return o.order > order; });
     overlays.insert(at, Overlay{id, order, std::move(draw)});
     return id;
 }
@@ -90,7 +107,9 @@ void RenderWorld::SetOverlayOrder(std::uint32_t id, int order) {
     overlaysUnsorted = true;
 }
 
-TextSize RenderWorld::screenSize() const { return backendPtr ? backendPtr->outputSize() : kHeadlessScreen; }
+TextSize RenderWorld::screenSize() const {
+    return backendPtr ? backendPtr->outputSize() : kHeadlessScreen;
+}
 
 void RenderWorld::DrawFrame() {
     if (!backendPtr) {

@@ -57,6 +57,10 @@ public:
     /// Moves an overlay in the drawing order from the next frame on.
     void SetOverlayOrder(std::uint32_t id, int order);
 
+    /// Rasterises `sprite` now at the size the main camera draws it, so its first frame on screen
+    /// finds its texture ready (loading screens). Nothing without a backend or a camera.
+    void PrepareWorldSprite(const Sprite& sprite);
+
     /// Screen size used when there is no backend (headless without a recorder).
     TextSize screenSize() const;
     std::uint64_t framesDrawn() const { return frames; }

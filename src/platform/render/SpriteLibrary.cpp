@@ -52,7 +52,9 @@ bool ReadAttribute(std::string_view tag, std::string_view name, float& value) {
 
 } // namespace
 
-SpriteLibrary::SpriteLibrary() { Add("missing", kPlaceholderDocument); }
+SpriteLibrary::SpriteLibrary() {
+    Add("missing", kPlaceholderDocument);
+}
 
 bool SpriteLibrary::ReadDocumentSize(std::string_view document, Vector2& size) {
     const std::size_t open = document.find("<svg");
@@ -60,7 +62,8 @@ bool SpriteLibrary::ReadDocumentSize(std::string_view document, Vector2& size) {
         return false;
     }
     const std::size_t close = document.find('>', open);
-    const std::string_view tag = document.substr(open, close == std::string_view::npos ? close : close - open);
+    const std::string_view tag =
+        document.substr(open, close == std::string_view::npos ? close : close - open);
     return ReadAttribute(tag, "width", size.x) && ReadAttribute(tag, "height", size.y);
 }
 
@@ -84,17 +87,21 @@ bool SpriteLibrary::LoadNext() {
     if (pendingNext >= pending.size()) {
         return false;
     }
-    const std::filesystem::path& file = pending[pendingNext++];
+    LoadFile(pending[pendingNext++]);
+    return true;
+}
+
+bool SpriteLibrary::LoadFile(const std::filesystem::path& file) {
     std::string error;
     std::optional<std::string> text = ReadTextFile(file, &error);
     if (!text) {
         Log::Error("sprites: cannot read {0}: {1}", file.string(), error);
-        return true;
+        return false;
     }
     Vector2 size;
     if (!ReadDocumentSize(*text, size)) {
         Log::Error("sprites: {0} has no width and height in px on its <svg> element", file.string());
-        return true;
+        return false;
     }
     Add(file.stem().string(), std::move(*text));
     return true;
@@ -151,7 +158,8 @@ TextureId SpriteLibrary::Texture(RenderBackend& backend, const Sprite& sprite, i
         return found->second;
     }
     std::string error;
-    const TextureId texture = backend.CreateSvgTexture({sprite.name, documents[sprite.id]}, width, height, error);
+    const TextureId texture =
+        backend.CreateSvgTexture({sprite.name, documents[sprite.id]}, width, height, error);
     if (texture == 0) {
         Log::Error("sprites: cannot rasterise {0} at {1}x{2}: {3}", sprite.name, width, height, error);
     }

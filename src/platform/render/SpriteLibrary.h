@@ -26,11 +26,18 @@ public:
     bool LoadNext();
     void LoadAll();
     float progress() const;
+    std::size_t pendingCount() const { return pending.size() - pendingNext; }
+    /// Reads one sprite file now (a loading screen's own art, before the rest); false when it
+    /// cannot be read. Reading a file again replaces its sprite's document.
+    bool LoadFile(const std::filesystem::path& file);
     std::size_t count() const { return sprites.size(); }
 
     /// The named sprite; an unknown name logs once and gives a visible placeholder, never null.
     const Sprite& Get(std::string_view name);
     const Sprite* Find(std::string_view name) const;
+    /// The sprite at `index` in the order they were added (0 is the placeholder); nullptr past
+    /// the end.
+    const Sprite* At(std::size_t index) const { return index < sprites.size() ? &sprites[index] : nullptr; }
     /// Adds a sprite from a document in memory (tests, generated art).
     const Sprite& Add(std::string name, std::string document);
 
