@@ -19,6 +19,8 @@
 #include "platform/ui/RectTransform.h"
 #include "player/ItemFunctioning.h"
 #include "player/PlayerMovementOnlyTouch.h"
+#include "services/AdsController.h"
+#include "spawning/TutorialController.h"
 
 #include <algorithm>
 #include <array>
@@ -117,34 +119,60 @@ void Autopilot::Update() {
         fingerDown = false;
     }
     if (!inRun) {
-        // A moment on the home screen, then the start button.
-        if (++homeFrames > 20) {
+        // A moment on each screen before home, then the start button.
+        if (++homeFrames > kScreenPause) {
             homeFrames = 0;
-            TapStart();
+            TapFirstOf({"BackStorySkip", "ControlsTutorial", "StartButton"});
         }
         return;
     }
-    if (const GameController* game = GameController::controller) {
+    const GameController* game = GameController::controller;
+    if (game != nullptr) {
         current.stars = game->starsCollected;
         if (game->isGameOver) {
             SetThrust(false);
             SetFire(false);
+            if (++homeFrames > kScreenPause) {
+                homeFrames = 0;
+                // Go on while the gems cover the price and the run is young enough; else give
+                // up and leave the game-over screen for home.
+                const auto* ads = QuorvexAstronaut::NS_Core::NS_Singleton::AdsController::controller;
+                const bool affordable = ads != nullptr && game->gemsSum >= ads->continueGemPrice;
+                if (affordable && runTime < giveUpAfter) {
+                    TapFirstOf({"ContinueWithGemsButton", "GiveUpButton", "QuitButton"});
+                } else {
+                    TapFirstOf({"GiveUpButton", "QuitButton"});
+                }
+            }
             return;
         }
+    }
+    if (const auto* tutorial = QuorvexAstronaut::NS_Core::NS_Singleton::TutorialController::controller;
+        tutorial != nullptr && tutorial->isTutorialCurrentlyOn) {
+        SetThrust(false);
+        SetFire(false);
+        if (++homeFrames > kScreenPause) {
+            homeFrames = 0;
+            TapFirstOf({"CloseTutorialButton"});
+        }
+        return;
     }
     runTime += Platform::Time::deltaTime();
     Steer();
     Shoot();
 }
 
-void Autopilot::TapStart() {
+bool Autopilot::TapFirstOf(std::initializer_list<std::string_view> names) {
     std::vector<Platform::Button*> buttons;
     gameObject().scene().FindObjectsOfType(buttons);
-    for (Platform::Button* button : buttons) {
-        if (Tap(*button)) {
-            return;
+    for (std::string_view name : names) {
+        for (Platform::Button* button : buttons) {
+            if (button->gameObject().name() == name && Tap(*button)) {
+                return true;
+            }
         }
     }
+    return false;
 }
 
 bool Autopilot::Tap(const Platform::Button& button) {

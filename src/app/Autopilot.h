@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Platform {
@@ -28,11 +30,13 @@ struct RunRecord {
     double wallSeconds = 0;
 };
 
-/// A bot that plays through touches only, as a player would: taps the start button on the home
-/// screen, then holds and releases the left half of the screen to fly through the lane ahead that
-/// stays clear of hazards longest (read with physics queries on `hazardMask`, as a player reads
-/// the screen). After `giveUpAfter` seconds of a run it lets go, so a run always ends. Reports every
-/// finished run and asks the engine to quit after `runs` of them.
+/// A bot that plays through touches only, as a player would: skips the back story, taps the start
+/// button on the home screen (and the controls card the first time), then holds and releases the
+/// left half of the screen to fly through the lane ahead that stays clear of hazards longest (read
+/// with physics queries on `hazardMask`, as a player reads the screen). It closes the pickups'
+/// cards, pays for a continue while the gems cover it, and otherwise gives up and goes home from
+/// the game-over screen. After `giveUpAfter` seconds of a run it lets go and continues no more, so
+/// a run always ends. Reports every finished run and asks the engine to quit after `runs` of them.
 class Autopilot : public Platform::Component {
 public:
     void OnEnable() override;
@@ -52,7 +56,8 @@ public:
     const std::vector<RunRecord>& records() const { return finished; }
 
 private:
-    void TapStart();
+    /// Taps the first button that can be tapped now among those of `names`, in that order.
+    bool TapFirstOf(std::initializer_list<std::string_view> names);
     void Steer();
     /// The height to fly at: the lane that stays clear longest of the hazards in view, each
     /// moving on as it has been moving.
@@ -79,6 +84,8 @@ private:
     bool firing = false;
     float targetY = 0;
 
+    /// Frames the bot looks at a screen before it taps.
+    static constexpr int kScreenPause = 20;
     static constexpr int kLaneInterval = 2;
     static constexpr float kLaneStep = 0.5f;
     static constexpr float kLaneTolerance = 0.2f;

@@ -184,9 +184,9 @@ int Run(const CommandLine& commandLine) {
     }
     Platform::RenderWorld& render = Platform::RenderWorld::Of(engine);
     render.SetBackend(std::move(backend));
-    render.sprites().Open(Platform::AssetFolder::File("sprites"));
-    render.sprites().LoadAll();
     if (!commandLine.demo.empty()) {
+        render.sprites().Open(Platform::AssetFolder::File("sprites"));
+        render.sprites().LoadAll();
         const bool uiDemo = commandLine.demo == "ui";
         engine.RegisterScene(1, "Demo", [uiDemo] {
             return std::vector<Platform::SceneLoadStep>{
@@ -201,28 +201,39 @@ int Run(const CommandLine& commandLine) {
                  }}};
         });
     } else {
-        // The game's sounds are synthesised before its scene is built, which gives each sound its
-        // pooled players.
-        engine.Service<Platform::AudioLibrary>().LoadAll(Platform::AssetFolder::File("audio"));
-        engine.RegisterScene(1, "Game", [] { return QuorvexAstronaut::Scene::GameSceneSteps(); });
+        // The start scene shows its bar while the game scene reads the sprites, synthesises the
+        // sounds and builds itself behind it.
+        engine.RegisterScene(0, "Start", [] { return QuorvexAstronaut::Scene::StartSceneSteps(); });
+        engine.RegisterScene(1, "Game", [] { return QuorvexAstronaut::Scene::GameSceneSteps(true); });
     }
-    engine.LoadScene(1);
+    engine.LoadScene(commandLine.demo.empty() ? 0 : 1);
 
     std::vector<RunRecord> runs;
-    if (commandLine.autopilot && commandLine.demo.empty() && engine.activeScene() != nullptr) {
-        auto& pilot = engine.activeScene()->CreateObject("Autopilot").AddComponent<Autopilot>();
-        pilot.runs = commandLine.runs;
-        pilot.hazardMask =
-            (1 << QuorvexAstronaut::Scene::kTrapLayer) | (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
-        pilot.onRun = [&runs](const RunRecord& run) {
-            runs.push_back(run);
-            std::printf(
-                "run %d: %.1f meters, %d stars, %d knock-outs (last by %s), %lld frames, wall %.1f s\n",
-                run.number, static_cast<double>(run.meters), run.stars, run.knockOuts,
-                run.knockedOutBy.empty() ? "nothing" : run.knockedOutBy.c_str(),
-                static_cast<long long>(run.frames), run.wallSeconds);
-            std::fflush(stdout);
-        };
+    std::uint32_t pilotWatch = 0;
+    if (commandLine.autopilot && commandLine.demo.empty()) {
+        // The bot joins the game scene as soon as it is there.
+        pilotWatch = engine.AddFrameCallback(Platform::FramePhase::Input, [&engine, &runs, &commandLine,
+                                                                           &pilotWatch] {
+            Platform::Scene* game = engine.GetSceneByBuildIndex(1);
+            if (game == nullptr || pilotWatch == 0) {
+                return;
+            }
+            engine.RemoveFrameCallback(pilotWatch);
+            pilotWatch = 0;
+            auto& pilot = game->CreateObject("Autopilot").AddComponent<Autopilot>();
+            pilot.runs = commandLine.runs;
+            pilot.hazardMask = (1 << QuorvexAstronaut::Scene::kTrapLayer) |
+                               (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
+            pilot.onRun = [&runs](const RunRecord& run) {
+                runs.push_back(run);
+                std::printf(
+                    "run %d: %.1f meters, %d stars, %d knock-outs (last by %s), %lld frames, wall %.1f s\n",
+                    run.number, static_cast<double>(run.meters), run.stars, run.knockOuts,
+                    run.knockedOutBy.empty() ? "nothing" : run.knockedOutBy.c_str(),
+                    static_cast<long long>(run.frames), run.wallSeconds);
+                std::fflush(stdout);
+            };
+        });
     }
 
     const SessionSummary summary = RunLoop(engine, *window, commandLine.frames, commandLine.screenshot);

@@ -1,26 +1,20 @@
 #pragma once
 
+#include "core/StopWatch.h"
 #include "platform/math/AnimationCurve.h"
-#include "platform/routine/Routine.h"
-#include "platform/scene/Component.h"
-
-namespace Platform {
-class Button;
-class Text;
-} // namespace Platform
 
 namespace QuorvexAstronaut::NS_Core::NS_Buttons {
 
 /// The safe countdown ("3, 2, 1") after a resume or an accepted continue: the game stays frozen
 /// while it counts in real time, then play goes on; after a continue the astronaut then blinks
 /// invulnerable. Countdowns stand still while `TimeController::continueAdTimeScale` is 0.
-class SafeGameplayStopwatch : public Platform::Component {
+class SafeGameplayStopwatch : public StopWatch {
 public:
+    SafeGameplayStopwatch() { duration = 3; }
+    /// Listens for the resume and the continue; it counts only when one of them comes.
     void OnEnable() override;
     void OnDisable() override;
 
-    /// Seconds of real time the countdown lasts.
-    float duration = 3;
     Platform::Text* counterText = nullptr;
     /// Fractions of one number's step that the fade and the pop take.
     float fadeDuration = 0.9f;

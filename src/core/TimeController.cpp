@@ -1,6 +1,7 @@
 #include "core/TimeController.h"
 
 #include "backend/SaveDataController.h"
+#include "core/CanvasController.h"
 #include "core/FXAudioController.h"
 #include "core/GameController.h"
 #include "core/GameEvents.h"
@@ -122,10 +123,16 @@ void TimeController::SetBeaconToLastPosition() {
 
 void TimeController::AfterSlowContinueAction() {
     SetBeaconToLastPosition();
+    if (CanvasController* canvases = CanvasController::controller) {
+        canvases->GoFromGameScreenToContinueScreen();
+    }
 }
 
 void TimeController::AfterSlowGameOverAction() {
     SetBeaconToLastPosition();
+    if (CanvasController* canvases = CanvasController::controller) {
+        canvases->GoFromGameScreenToGameOverScreen();
+    }
     if (GameController* game = GameController::controller) {
         game->GameOver();
     }

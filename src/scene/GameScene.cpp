@@ -43,6 +43,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/spline/PathObject.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -65,14 +66,15 @@
 #include "scene/InterfaceAssets.h"
 #include "scene/ItemStackScreen.h"
 #include "scene/PickupTemplates.h"
-#include "scene/RunScreensStandIn.h"
 #include "scene/SceneLayers.h"
 #include "scene/SceneTuning.h"
+#include "scene/Screens.h"
 #include "scene/SoundTemplates.h"
 #include "scene/TrapTemplates.h"
 #include "spawning/SpawnLevelController.h"
 #include "spawning/Spawner.h"
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -87,6 +89,9 @@ using NS_Core::NS_Singleton::CameraShake;
 using NS_Core::NS_Singleton::GameController;
 using Platform::GameObject;
 
+constexpr std::size_t kSpritesReadPerStep = 16;
+constexpr std::size_t kSpritesRasterisedPerStep = 8;
+
 /// What the steps share while the scene is built.
 struct Build {
     RunTuning run;
@@ -97,6 +102,7 @@ struct Build {
     TrapsTuning traps;
     ItemsTuning items;
     TimeTuning time;
+    ScreensTuning screens;
     GameObject* cameraObject = nullptr;
     GameObject* borderTop = nullptr;
     NS_Player::ItemFunctioning* itemFunctioning = nullptr;
@@ -123,6 +129,7 @@ void LoadTuning(Build& build) {
     LoadSceneTuning("traps", build.traps);
     LoadSceneTuning("items", build.items);
     LoadSceneTuning("time", build.time);
+    LoadSceneTuning("screens", build.screens);
     const std::vector<std::string> problems = CheckSpawningTuning(build.spawning);
     for (const std::string& problem : problems) {
         Platform::Log::Error("tuning: {0}", problem);
@@ -136,16 +143,9 @@ void LoadTuning(Build& build) {
 
 void BuildRunController(Platform::Scene& scene, Build& build) {
     auto& time = scene.CreateObject("TimeController").AddComponent<NS_Core::NS_Singleton::TimeController>();
-    auto curve = [](const std::vector<PointTuning>& keys) {
-        Platform::AnimationCurve made;
-        for (const PointTuning& key : keys) {
-            made.AddKey(key.x, key.y);
-        }
-        return made;
-    };
     time.gameOverSlowTimeDuration = build.time.gameOverSlowTimeDuration;
-    time.slowGameOverCurve = curve(build.time.slowGameOverCurve);
-    time.slowEnemyCurve = curve(build.time.slowEnemyCurve);
+    time.slowGameOverCurve = ToCurve(build.time.slowGameOverCurve);
+    time.slowEnemyCurve = ToCurve(build.time.slowEnemyCurve);
     auto& upgrades = scene.CreateObject("ItemUpgradeController")
                          .AddComponent<NS_Core::NS_Singleton::ItemUpgradeController>();
     int id = 0;
@@ -592,155 +592,60 @@ void BuildSpawning(Platform::Scene& scene, Build& build) {
     object.SetActive(true);
 }
 
-/// The run's pause button (top left), the pause screen with its quit confirmation, and the safe
-/// countdown that gives the game back after a resume or a continue.
-void BuildPauseFlow(Platform::Scene& scene, Platform::RectTransform& runRoot) {
-    using Platform::UiBuilder;
-    using Anchor = UiBuilder::Anchor;
-    using Style = Platform::Theme::ButtonStyle;
-    const UiBuilder ui;
-    namespace Buttons = NS_Core::NS_Buttons;
-
-    Platform::Button& pause = ui.IconButton(runRoot, "ui_icon_pause", {120, 120});
-    pause.navigable = false; // Escape and Start press it through their own binding
-    UiBuilder::Place(*pause.gameObject().GetComponent<Platform::RectTransform>(), Anchor::TopLeft, {40, -30});
-
-    // The pause screen darkens the field behind a panel.
-    Platform::Canvas& paused = UiBuilder::MakeCanvas(scene, "PauseCanvas", 20);
-    Platform::RectTransform& pausedRoot = paused.rect();
-    pausedRoot.gameObject().AddComponent<Platform::Image>().color =
-        Platform::Color{0.02f, 0.03f, 0.1f, 0.72f};
-    Platform::RectTransform& panel = ui.Panel(pausedRoot, {720, 640});
-    Platform::Text& title = ui.Label(panel, "PAUSED", Platform::Theme::TextRole::Title);
-    UiBuilder::Place(*title.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Top, {0, -60},
-                     Platform::Vector2{600, 110});
-    Platform::Button& resume = ui.TextButton(panel, "RESUME", {480, 130}, Style::Positive);
-    UiBuilder::Place(*resume.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, 40});
-    Platform::Button& restart = ui.TextButton(panel, "RESTART", {480, 110}, Style::Primary);
-    UiBuilder::Place(*restart.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center,
-                     {0, -110});
-    Platform::Button& quit = ui.TextButton(panel, "QUIT", {480, 110}, Style::Negative);
-    UiBuilder::Place(*quit.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, -240});
-
-    Platform::RectTransform& warning = ui.Panel(pausedRoot, {760, 420});
-    Platform::Text& question = ui.Label(warning, "Leave this run?", Platform::Theme::TextRole::Heading);
-    UiBuilder::Place(*question.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Top, {0, -70},
-                     Platform::Vector2{680, 90});
-    Platform::Button& yes = ui.TextButton(warning, "YES", {280, 120}, Style::Negative);
-    UiBuilder::Place(*yes.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {-160, 60});
-    Platform::Button& no = ui.TextButton(warning, "NO", {280, 120}, Style::Positive);
-    UiBuilder::Place(*no.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {160, 60});
-    warning.gameObject().SetActive(false);
-
-    auto& pauseFlow = pause.gameObject().AddComponent<Buttons::PauseButton>();
-    pauseFlow.pausedBG = &paused.gameObject();
-    pauseFlow.warningScreen = &warning.gameObject();
-    pauseFlow.pauseButton = &pause;
-    pause.AddListener([&pauseFlow] { pauseFlow.OnClickPauseButton(); });
-    yes.AddListener([&pauseFlow] { pauseFlow.OnClickYesButton(); });
-    no.AddListener([&pauseFlow] { pauseFlow.OnClickNoButton(); });
-    GameObject* warningObject = &warning.gameObject();
-    quit.AddListener([warningObject] { warningObject->SetActive(true); });
-
-    auto& resuming = resume.gameObject().AddComponent<Buttons::ResumeButton1>();
-    resuming.pausedBg = &paused.gameObject();
-    resuming.pauseButton = &pause;
-    resume.AddListener([&resuming] { resuming.OnClickResumeButton(); });
-    auto& restarting = restart.gameObject().AddComponent<Buttons::RestartButton>();
-    restarting.restartButton = &restart;
-    restart.AddListener([&restarting] {
-        restarting.AnalyticsRestartOnPause();
-        restarting.OnClickRestarButton();
-    });
-
-    // The countdown: a large number in the middle of the field.
-    Platform::Text& count = ui.Label(runRoot, "3", Platform::Theme::TextRole::Title);
-    count.fontSize = 220;
-    UiBuilder::Place(*count.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Center, {0, 40},
-                     Platform::Vector2{400, 300});
-    auto& countdown = runRoot.gameObject().AddComponent<Buttons::SafeGameplayStopwatch>();
-    countdown.counterText = &count;
-    countdown.pauseButton = &pause;
-    count.gameObject().SetActive(false);
-    paused.gameObject().SetActive(false);
-}
-
-/// A counter's number (the Text among the counter's children).
-Platform::Text* CounterText(Platform::RectTransform& counter) {
-    return counter.gameObject().GetComponentInChildren<Platform::Text>(true);
-}
-
-/// The home screen (logo, best distance, balances, the start button) and the run's counters,
-/// switched by the stand-in until the game's own screens arrive.
-void BuildScreens(Platform::Scene& scene, Build& build) {
-    using Platform::UiBuilder;
-    using Anchor = UiBuilder::Anchor;
-    const UiBuilder ui;
-    GameController& game = *build.game; // not awake yet: the scene wakes once it is built
-
-    Platform::Canvas& home = UiBuilder::MakeCanvas(scene, "HomeCanvas", 10);
-    Platform::RectTransform& homeRoot = home.rect();
-    auto& logo = UiBuilder::Element(homeRoot, "Logo");
-    logo.gameObject().AddComponent<Platform::Image>(&Sprites(scene).Get("ui_logo")).preserveAspect = true;
-    UiBuilder::Place(logo, Anchor::Top, {0, -90}, Platform::Vector2{900, 270});
-    auto& view = homeRoot.gameObject().AddComponent<NS_Core::CurrentBalanceView>();
-    Platform::RectTransform& best = ui.Counter(homeRoot, "ui_icon_trophy", "0.0");
-    UiBuilder::Place(best, Anchor::Center, {-420, 40});
-    Platform::RectTransform& stars = ui.Counter(homeRoot, "ui_icon_star", "0");
-    UiBuilder::Place(stars, Anchor::Center, {0, 40});
-    Platform::RectTransform& gems = ui.Counter(homeRoot, "ui_icon_gem", "0");
-    UiBuilder::Place(gems, Anchor::Center, {420, 40});
-    view.meters = CounterText(best);
-    view.stars = CounterText(stars);
-    view.gems = CounterText(gems);
-    Platform::Button& play = ui.TextButton(homeRoot, "PLAY", {520, 160});
-    UiBuilder::Place(*play.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {0, 170});
-    play.AddListener([] { NS_Events::UIEvents::RaiseOnClickStartButton(); });
-    Platform::Text& hint = ui.Label(
-        homeRoot, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups",
-        UiBuilder::TextRole::Caption);
-    UiBuilder::Place(*hint.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Bottom, {0, 70},
-                     Platform::Vector2{1400, 60});
-
-    Platform::Canvas& run = UiBuilder::MakeCanvas(scene, "RunCanvas", 5);
-    Platform::RectTransform& runRoot = run.rect();
-    Platform::Text& meters = ui.Label(runRoot, "0.0", UiBuilder::TextRole::Title);
-    UiBuilder::Place(*meters.gameObject().GetComponent<Platform::RectTransform>(), Anchor::Top, {0, -30},
-                     Platform::Vector2{500, 100});
-    Platform::RectTransform& runStars = ui.Counter(runRoot, "ui_icon_star", "0");
-    UiBuilder::Place(runStars, Anchor::TopRight, {-360, -40});
-    Platform::RectTransform& runGems = ui.Counter(runRoot, "ui_icon_gem", "0");
-    UiBuilder::Place(runGems, Anchor::TopRight, {-40, -40});
-    if (build.itemFunctioning != nullptr) {
-        BuildItemStack(runRoot, *build.itemFunctioning, Sprites(scene));
-    }
-    BuildPauseFlow(scene, runRoot);
-    run.gameObject().SetActive(false);
-
-    game.homeScreenPlayerStats = &view;
-    game.metersPassedText = &meters;
-    game.scoreText = CounterText(runStars);
-    game.gemsText = CounterText(runGems);
-    game.menuGemTextStatus = view.gems;
-    game.UpdateGemsText();
-
-    auto& standIn = scene.CreateObject("RunScreensStandIn").AddComponent<RunScreensStandIn>();
-    standIn.homeScreen = &home.gameObject();
-    standIn.runScreen = &run.gameObject();
+void BuildAllScreens(Platform::Scene& scene, Build& build) {
+    BuildScreens(scene, ScreensInput{*build.game, build.itemFunctioning, build.screens,
+                                     build.run.maxContinueScreenCounter});
 }
 
 } // namespace
 
-std::vector<Platform::SceneLoadStep> GameSceneSteps() {
+std::vector<Platform::SceneLoadStep> GameSceneSteps(bool loadAssets) {
     auto build = std::make_shared<Build>();
-    return {
-        {1, [build](Platform::Scene&) { LoadTuning(*build); }},
-        {3, [build](Platform::Scene& scene) { BuildCameraAndWorld(scene, *build); }},
-        {2, [build](Platform::Scene& scene) { BuildRun(scene, *build); }},
-        {1, [build](Platform::Scene& scene) { BuildRunController(scene, *build); }},
-        {2, [build](Platform::Scene& scene) { BuildSpawning(scene, *build); }},
-        {1, [build](Platform::Scene& scene) { BuildScreens(scene, *build); }},
+    std::vector<Platform::SceneLoadStep> steps;
+    auto add = [&steps](float weight, std::function<void(Platform::Scene&)> run) {
+        steps.push_back({weight, std::move(run)});
     };
+    std::size_t spriteFiles = 0;
+    if (loadAssets) {
+        Platform::Engine& engine = Platform::Engine::Current();
+        Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(engine).sprites();
+        sprites.Open(Platform::AssetFolder::File("sprites"));
+        spriteFiles = sprites.pendingCount();
+        for (std::size_t i = 0; i < spriteFiles; i += kSpritesReadPerStep) {
+            add(1, [](Platform::Scene& scene) {
+                for (std::size_t k = 0; k < kSpritesReadPerStep && Sprites(scene).LoadNext(); ++k) {
+                }
+            });
+        }
+        Platform::AudioLibrary& audio = engine.Service<Platform::AudioLibrary>();
+        audio.Open(Platform::AssetFolder::File("audio"));
+        for (std::size_t i = 0; i < audio.pendingCount(); ++i) {
+            add(2,
+                [](Platform::Scene& scene) { scene.engine().Service<Platform::AudioLibrary>().LoadNext(); });
+        }
+    }
+    add(1, [build](Platform::Scene&) { LoadTuning(*build); });
+    add(3, [build](Platform::Scene& scene) { BuildCameraAndWorld(scene, *build); });
+    if (loadAssets) {
+        // The world's sprites at the size the camera draws them: the first frames of a run then
+        // upload nothing. (The interface's are drawn at their laid-out sizes, on first show.)
+        for (std::size_t first = 0; first <= spriteFiles; first += kSpritesRasterisedPerStep) {
+            add(2, [first](Platform::Scene& scene) {
+                Platform::RenderWorld& render = Platform::RenderWorld::Of(scene.engine());
+                for (std::size_t i = first; i < first + kSpritesRasterisedPerStep; ++i) {
+                    const Platform::Sprite* sprite = render.sprites().At(i);
+                    if (sprite != nullptr && !sprite->name.starts_with("ui_")) {
+                        render.PrepareWorldSprite(*sprite);
+                    }
+                }
+            });
+        }
+    }
+    add(2, [build](Platform::Scene& scene) { BuildRun(scene, *build); });
+    add(1, [build](Platform::Scene& scene) { BuildRunController(scene, *build); });
+    add(2, [build](Platform::Scene& scene) { BuildSpawning(scene, *build); });
+    add(1, [build](Platform::Scene& scene) { BuildAllScreens(scene, *build); });
+    return steps;
 }
 
 } // namespace QuorvexAstronaut::Scene

@@ -26,6 +26,14 @@ std::string Names(std::initializer_list<Threshold> kinds) {
 
 } // namespace
 
+Platform::AnimationCurve ToCurve(const std::vector<PointTuning>& keys) {
+    Platform::AnimationCurve made;
+    for (const PointTuning& key : keys) {
+        made.AddKey(key.x, key.y);
+    }
+    return made;
+}
+
 std::vector<std::string> CheckSpawningTuning(const SpawningTuning& tuning) {
     std::vector<std::string> problems;
     const NS_Core::SpawningProbability& p = tuning.spawningProbability;

@@ -3,6 +3,7 @@
 #include "platform/json/JsonFields.h"
 #include "platform/json/Tuning.h"
 #include "platform/log/Log.h"
+#include "platform/math/AnimationCurve.h"
 #include "platform/storage/AssetFolder.h"
 #include "player/ItemFunctioning.h"
 #include "player/ItemType.h"
@@ -109,6 +110,9 @@ struct PointTuning {
     float y = 0;
 };
 
+/// The keys as a curve.
+Platform::AnimationCurve ToCurve(const std::vector<PointTuning>& keys);
+
 /// assets/tuning/spawning.jsonc: the spawn tables' starting records and the spawner's anchors.
 /// The code defaults are the shipped values, so a broken file still gives a fair run.
 struct SpawningTuning {
@@ -149,6 +153,33 @@ struct TimeTuning {
     /// How far the traps are back to full speed over the slow-motion power-up (0: at 0.16, 1:
     /// at full speed).
     std::vector<PointTuning> slowEnemyCurve{{0, 0}, {0.6f, 0.25f}, {1, 1}};
+};
+
+/// assets/tuning/screens.jsonc: the start-up, the back story, the continue offer and the safe
+/// countdown. Seconds are real time on frozen screens and game time elsewhere, as each says.
+struct ScreensTuning {
+    /// The start scene's fade once the game is loaded.
+    float startFadeDuration = 0.5f;
+    float logoFadeInTime = 0.6f;
+    float holdLogoTime = 1.2f;
+    float logoFadeOutTime = 0.5f;
+    float holdBgAfterLogoFadeOutTime = 0.2f;
+    float bgFadeOutTime = 0.6f;
+    float backStoryHoldImageTime = 3.5f;
+    float backStoryTransitionTime = 0.8f;
+    /// Gems of the first continue of a run; the price rises with the distance.
+    int defaultContinueGemPrice = 10;
+    /// Seconds the continue offer stands.
+    float continueOfferDuration = 8;
+    float countdownDuration = 3;
+    int maxCountRepetition = 3;
+    float countdownFadeDuration = 0.9f;
+    float countdownScaleDuration = 0.4f;
+    float countdownScaleValueMin = 1.6f;
+    float countdownAlphaValueMin = 0;
+    std::vector<PointTuning> countdownScalingCurve{{0, 0}, {1, 1}};
+    std::vector<PointTuning> countdownFadingCurve{{0, 0}, {1, 1}};
+    std::string gemTutorialText = "Destroy hazards to earn gems! Spend them to continue a run.";
 };
 
 /// Health, speeds and push-backs of one trap kind.
@@ -203,6 +234,12 @@ PLATFORM_JSON_FIELDS(SpawningTuning, trapCounter, itemCounter, spawningDelays, s
                      maxSpawningPos, staticSlots, offScreenSlots, spiralMeteorPosition, searchLayers)
 PLATFORM_JSON_FIELDS(TrapKindTuning, health, moveSpeed, backPushSpeed)
 PLATFORM_JSON_FIELDS(TimeTuning, gameOverSlowTimeDuration, slowGameOverCurve, slowEnemyCurve)
+PLATFORM_JSON_FIELDS(ScreensTuning, startFadeDuration, logoFadeInTime, holdLogoTime, logoFadeOutTime,
+                     holdBgAfterLogoFadeOutTime, bgFadeOutTime, backStoryHoldImageTime,
+                     backStoryTransitionTime, defaultContinueGemPrice, continueOfferDuration,
+                     countdownDuration, maxCountRepetition, countdownFadeDuration, countdownScaleDuration,
+                     countdownScaleValueMin, countdownAlphaValueMin, countdownScalingCurve,
+                     countdownFadingCurve, gemTutorialText)
 PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor,
                      spiralMeteor, blackHole, gravityField, staticObstacle, rotatingMinScale,
                      rotatingMaxScale, enemyBulletSpeed, enemyBulletLifeSpan, showerMinSpeed, showerMaxSpeed,

@@ -1,0 +1,134 @@
+#include "core/CanvasController.h"
+
+#include "core/GameController.h"
+#include "core/UIEvents.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+namespace QuorvexAstronaut::NS_Core::NS_Singleton {
+
+using NS_Events::UIEvents;
+
+namespace {
+
+void On(Platform::GameObject* object) {
+    if (object != nullptr) {
+        object->SetActive(true);
+    }
+}
+
+void Off(Platform::GameObject* object) {
+    if (object != nullptr) {
+        object->SetActive(false);
+    }
+}
+
+} // namespace
+
+void CanvasController::OnEnable() {
+    UIEvents::OnClickStartButton.Add<&CanvasController::OnClickStartButton>(this);
+    UIEvents::OnClickContinueButton.Add<&CanvasController::OnClickContinueButton>(this);
+    UIEvents::OnClickQuitGame.Add<&CanvasController::OnQuit>(this);
+}
+
+void CanvasController::OnDisable() {
+    UIEvents::OnClickStartButton.Remove<&CanvasController::OnClickStartButton>(this);
+    UIEvents::OnClickContinueButton.Remove<&CanvasController::OnClickContinueButton>(this);
+    UIEvents::OnClickQuitGame.Remove<&CanvasController::OnQuit>(this);
+}
+
+void CanvasController::OnClickStartButton() {
+    const CanvasObjects& c = canvasObjects;
+    On(c.pauseButton);
+    On(c.gameCanvasStats);
+    On(c.itemButtons);
+    On(c.gameCanvas);
+    Off(c.homeCanvas);
+}
+
+void CanvasController::OnClickContinueButton() {
+    const CanvasObjects& c = canvasObjects;
+    On(c.itemButtons);
+    On(c.gameCanvasStats);
+    On(c.gameCanvas);
+    Off(c.continueCanvas);
+    Off(c.continueCanvasNoAds);
+    Off(c.gameOverCanvas);
+}
+
+void CanvasController::OnQuit() {
+    const CanvasObjects& c = canvasObjects;
+    Off(c.gameCanvas);
+    On(c.gameCanvasStats);
+    On(c.homeCanvas);
+    Off(c.gameOverCanvas);
+    Off(c.continueCanvas);
+    Off(c.continueCanvasNoAds);
+    Off(c.mainMenuCanvas);
+}
+
+void CanvasController::GoFromGameScreenToContinueScreen() {
+    const CanvasObjects& c = canvasObjects;
+    Off(c.pauseButton);
+    Off(c.gameCanvasStats);
+    Off(c.itemButtons);
+    ShowContinueScreen();
+    Off(c.gameOverCanvas);
+}
+
+void CanvasController::ShowContinueScreen() {
+    const CanvasObjects& c = canvasObjects;
+    const GameController* game = GameController::controller;
+    if (game != nullptr && game->AdsAllowed()) {
+        Off(c.continueCanvasNoAds);
+        On(c.continueCanvas);
+    } else {
+        On(c.continueCanvasNoAds);
+        Off(c.continueCanvas);
+    }
+}
+
+void CanvasController::GoFromContinueScreenToGameOverScreen() {
+    const CanvasObjects& c = canvasObjects;
+    Off(c.pauseButton);
+    Off(c.continueCanvas);
+    Off(c.continueCanvasNoAds);
+    On(c.gameCanvasStats);
+    Off(c.gameCanvas);
+    On(c.gameOverCanvas);
+    On(c.itemButtons);
+}
+
+void CanvasController::GoFromGameScreenToGameOverScreen() {
+    const CanvasObjects& c = canvasObjects;
+    Off(c.pauseButton);
+    On(c.gameCanvasStats);
+    Off(c.gameCanvas);
+    On(c.gameOverCanvas);
+    Off(c.continueCanvas);
+    Off(c.continueCanvasNoAds);
+    On(c.itemButtons);
+}
+
+void CanvasController::StartLoadingProcessAgain() {
+    // The sign-in, the server clock and the daily rewards come back with the loading screen once
+    // they exist; the screens switch now.
+    const CanvasObjects& c = canvasObjects;
+    On(c.gameCanvasStats);
+    Off(c.gameCanvas);
+    Off(c.gameOverCanvas);
+    Off(c.continueCanvas);
+    Off(c.continueCanvasNoAds);
+    Off(c.mainMenuCanvas);
+    Off(c.homeCanvas);
+    if (c.loadingCanvas == nullptr) {
+        return;
+    }
+    On(c.loadingCanvas);
+    Platform::Transform& loading = c.loadingCanvas->transform();
+    for (int i = 0; i < loading.childCount(); ++i) {
+        loading.GetChild(i)->gameObject().SetActive(i == 0);
+    }
+}
+
+} // namespace QuorvexAstronaut::NS_Core::NS_Singleton

@@ -1,0 +1,64 @@
+#include "core/MusicButton.h"
+
+#include "backend/SaveDataController.h"
+#include "core/MusicController.h"
+#include "core/UI_AudioController.h"
+#include "core/UiGraphicAssets.h"
+#include "core/VibrationController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+
+namespace QuorvexAstronaut::NS_Core::NS_Buttons {
+
+using NS_Singleton::MusicController;
+using NS_Singleton::SaveDataController;
+using NS_Singleton::UI_AudioController;
+
+namespace {
+
+constexpr long kClickVibration = 100;
+
+void Show(Platform::Image* image, bool musicOn) {
+    const UiGraphicAssets* assets = UiGraphicAssets::Controller();
+    if (image == nullptr || assets == nullptr) {
+        return;
+    }
+    const Platform::Sprite* sprite = musicOn ? assets->musicOnSprite : assets->musicOffSprite;
+    if (sprite != nullptr) {
+        image->sprite = sprite;
+    }
+}
+
+} // namespace
+
+void MusicButton::OnEnable() {
+    if (const MusicController* music = MusicController::Controller()) {
+        Show(image, music->isMusicOn);
+    }
+}
+
+void MusicButton::OnClickMusicButton() {
+    VibrationController::Vibrate(kClickVibration);
+    UI_AudioController::Play(&UI_AudioController::GuiAudioPool::click);
+    if (MusicController* music = MusicController::Controller()) {
+        music->isMusicOn = !music->isMusicOn;
+        Show(image, music->isMusicOn);
+        if (Platform::AudioSource* source = music->audioSource) {
+            if (music->isMusicOn) {
+                // A paused source resumes where it stopped; one that never started (or was
+                // stopped) does not resume, so it starts from the beginning.
+                source->UnPause();
+                if (!source->isPlaying()) {
+                    source->Play();
+                }
+            } else {
+                source->Pause();
+            }
+        }
+    }
+    if (SaveDataController* save = SaveDataController::controller) {
+        save->SaveGame();
+    }
+}
+
+} // namespace QuorvexAstronaut::NS_Core::NS_Buttons

@@ -1,0 +1,115 @@
+#include "core/SettingsMenu.h"
+
+#include "backend/SaveDataController.h"
+#include "core/FXAudioController.h"
+#include "core/GameController.h"
+#include "core/MusicController.h"
+#include "core/UI_AudioController.h"
+#include "core/VibrationController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+
+namespace QuorvexAstronaut::NS_Core {
+
+using NS_Singleton::FXAudioController;
+using NS_Singleton::GameController;
+using NS_Singleton::MusicController;
+using NS_Singleton::SaveDataController;
+using NS_Singleton::UI_AudioController;
+
+namespace {
+
+constexpr long kClickVibration = 100;
+constexpr long kSwitchOnVibration = 250;
+
+void Save() {
+    if (SaveDataController* save = SaveDataController::controller) {
+        save->SaveGame();
+    }
+}
+
+void PlayClick() {
+    UI_AudioController::Play(&UI_AudioController::GuiAudioPool::click);
+}
+
+bool MusicOn() {
+    const MusicController* music = MusicController::Controller();
+    return music != nullptr && music->isMusicOn;
+}
+
+/// Every present sound controller on, and at least one present.
+bool SoundOn() {
+    const FXAudioController* fx = FXAudioController::controller;
+    const UI_AudioController* ui = UI_AudioController::controller;
+    return (fx != nullptr || ui != nullptr) && (fx == nullptr || fx->isAudioOn) &&
+           (ui == nullptr || ui->isAudioOn);
+}
+
+} // namespace
+
+void SettingsMenu::OnEnable() {
+    ShowFill(kVibrationFill, VibrationController::isVibrationOn);
+    ShowFill(kMusicFill, MusicOn());
+    ShowFill(kSoundFill, SoundOn());
+}
+
+void SettingsMenu::OnClickVibrationButton() {
+    PlayClick();
+    VibrationController::isVibrationOn = !VibrationController::isVibrationOn;
+    if (VibrationController::isVibrationOn) {
+        VibrationController::Vibrate(kSwitchOnVibration);
+    }
+    ShowFill(kVibrationFill, VibrationController::isVibrationOn);
+    Save();
+}
+
+void SettingsMenu::OnClickMusicButton() {
+    VibrationController::Vibrate(kClickVibration);
+    PlayClick();
+    if (MusicController* music = MusicController::Controller()) {
+        music->isMusicOn = !music->isMusicOn;
+        const GameController* game = GameController::controller;
+        Platform::AudioSource* source = music->audioSource;
+        if (source != nullptr && (game == nullptr || !game->isGamePaused)) {
+            if (music->isMusicOn) {
+                // A paused source resumes where it stopped; one that never started (or was
+                // stopped) does not resume, so it starts from the beginning.
+                source->UnPause();
+                if (!source->isPlaying()) {
+                    source->Play();
+                }
+            } else {
+                source->Pause();
+            }
+        }
+    }
+    ShowFill(kMusicFill, MusicOn());
+    Save();
+}
+
+void SettingsMenu::OnClickAudioClick() {
+    VibrationController::Vibrate(kClickVibration);
+    FXAudioController* fx = FXAudioController::controller;
+    UI_AudioController* ui = UI_AudioController::controller;
+    // The effects decide; without an effects controller the interface sounds do.
+    const bool wasOn = fx != nullptr ? fx->isAudioOn : ui != nullptr && ui->isAudioOn;
+    if (fx != nullptr) {
+        fx->isAudioOn = !wasOn;
+    }
+    if (ui != nullptr) {
+        ui->isAudioOn = !wasOn;
+    }
+    if (!wasOn) {
+        PlayClick();
+    }
+    ShowFill(kSoundFill, SoundOn());
+    Save();
+}
+
+void SettingsMenu::ShowFill(std::size_t index, bool on) {
+    if (index < fillImages.size() && fillImages[index] != nullptr) {
+        fillImages[index]->SetEnabled(on);
+    }
+}
+
+} // namespace QuorvexAstronaut::NS_Core

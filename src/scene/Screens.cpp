@@ -1,0 +1,645 @@
+#include "scene/Screens.h"
+
+#include "backend/LoadingScreen.h"
+#include "backend/SaveDataController.h"
+#include "core/BackStory.h"
+#include "core/CanvasController.h"
+#include "core/ContinueButton.h"
+#include "core/GameController.h"
+#include "core/GameOverStats.h"
+#include "core/HomeButton.h"
+#include "core/LivesCounterContinue.h"
+#include "core/MusicButton.h"
+#include "core/PauseButton.h"
+#include "core/QuitButton.h"
+#include "core/ResumeButton1.h"
+#include "core/SafeGameplayStopwatch.h"
+#include "core/SettingsMenu.h"
+#include "core/SoundButton.h"
+#include "core/StopWatch.h"
+#include "core/VibrationButton.h"
+#include "meta/CurrentBalanceView.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/UiBuilder.h"
+#include "player/ItemFunctioning.h"
+#include "scene/ItemStackScreen.h"
+#include "services/AdsController.h"
+#include "spawning/TutorialController.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QuorvexAstronaut::Scene {
+
+namespace {
+
+using NS_Core::CanvasObjects;
+using NS_Core::NS_Singleton::GameController;
+using Platform::Button;
+using Platform::Color;
+using Platform::GameObject;
+using Platform::Image;
+using Platform::RectTransform;
+using Platform::Text;
+using Platform::UiBuilder;
+using Platform::Vector2;
+using Anchor = UiBuilder::Anchor;
+using Role = UiBuilder::TextRole;
+using Style = Platform::Theme::ButtonStyle;
+namespace Buttons = NS_Core::NS_Buttons;
+
+// Drawing order of the screens, lowest first.
+constexpr int kRunOrder = 5;
+constexpr int kHomeOrder = 10;
+constexpr int kRunEndOrder = 12;
+constexpr int kMainMenuOrder = 15;
+constexpr int kPauseOrder = 20;
+constexpr int kTutorialOrder = 30;
+constexpr int kBackStoryOrder = 40;
+constexpr int kLoadingOrder = 50;
+
+constexpr Color kDim{0.02f, 0.03f, 0.1f, 0.72f};
+constexpr Color kGold{1.0f, 0.85f, 0.23f, 1};
+constexpr Color kDanger{1.0f, 0.48f, 0.16f, 1};
+
+/// What the screen builders share.
+struct Screens {
+    Platform::Scene& scene;
+    const ScreensInput& input;
+    Platform::SpriteLibrary& sprites;
+    UiBuilder ui;
+    CanvasObjects canvases;
+};
+
+RectTransform& RectOf(const Platform::Component& component) {
+    return *component.gameObject().GetComponent<RectTransform>();
+}
+
+void Put(const Platform::Component& component, Anchor anchor, Vector2 offset,
+         std::optional<Vector2> size = {}) {
+    UiBuilder::Place(RectOf(component), anchor, offset, size);
+}
+
+Image& Picture(Screens& s, RectTransform& parent, const char* name, const char* sprite, Vector2 size) {
+    RectTransform& rect = UiBuilder::Element(parent, name, size);
+    auto& image = rect.gameObject().AddComponent<Image>(&s.sprites.Get(sprite));
+    image.preserveAspect = true;
+    image.raycastTarget = false;
+    return image;
+}
+
+/// A full-screen layer that darkens what is behind it and takes the presses meant for it.
+Image& Dimmer(RectTransform& parent, Color color = kDim) {
+    RectTransform& rect = UiBuilder::Element(parent, "Dim");
+    rect.Stretch();
+    auto& image = rect.gameObject().AddComponent<Image>();
+    image.color = color;
+    return image;
+}
+
+Platform::Canvas& Screen(Screens& s, const char* name, int order) {
+    return UiBuilder::MakeCanvas(s.scene, name, order);
+}
+
+/// A counter's number (the Text among the counter's children).
+Text* CounterText(RectTransform& counter) {
+    return counter.gameObject().GetComponentInChildren<Text>(true);
+}
+
+void BuildHome(Screens& s) {
+    GameController& game = s.input.game;
+    Platform::Canvas& home = Screen(s, "HomeCanvas", kHomeOrder);
+    RectTransform& root = home.rect();
+    Picture(s, root, "Logo", "ui_logo", {900, 270});
+    UiBuilder::Place(*root.gameObject().transform().GetChild(0)->gameObject().GetComponent<RectTransform>(),
+                     Anchor::Top, {0, -90});
+    auto& view = root.gameObject().AddComponent<NS_Core::CurrentBalanceView>();
+    RectTransform& best = s.ui.Counter(root, "ui_icon_trophy", "0.0");
+    UiBuilder::Place(best, Anchor::Center, {-420, 40});
+    RectTransform& stars = s.ui.Counter(root, "ui_icon_star", "0");
+    UiBuilder::Place(stars, Anchor::Center, {0, 40});
+    RectTransform& gems = s.ui.Counter(root, "ui_icon_gem", "0");
+    UiBuilder::Place(gems, Anchor::Center, {420, 40});
+    view.meters = CounterText(best);
+    view.stars = CounterText(stars);
+    view.gems = CounterText(gems);
+    game.homeScreenPlayerStats = &view;
+    game.menuGemTextStatus = view.gems;
+
+    Button& play = s.ui.TextButton(root, "PLAY", {520, 160});
+    play.gameObject().SetName("StartButton");
+    Put(play, Anchor::Bottom, {0, 170});
+    auto& start = play.gameObject().AddComponent<Buttons::StartButton>();
+    play.AddListener([&start] { start.OnClickStartButton(); });
+
+    Button& menu = s.ui.IconButton(root, "ui_icon_settings", {120, 120});
+    menu.gameObject().SetName("MenuButton");
+    Put(menu, Anchor::TopRight, {-40, -30});
+    auto& opener = menu.gameObject().AddComponent<NS_Core::HomeButton>();
+    menu.AddListener([&opener] { opener.OnClickHomeButton(); });
+
+    Text& hint =
+        s.ui.Label(root, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups",
+                   Role::Caption);
+    Put(hint, Anchor::Bottom, {0, 70}, Vector2{1400, 60});
+    s.canvases.homeCanvas = &home.gameObject();
+    home.gameObject().SetActive(false); // the loading screen shows it once the game is entered
+}
+
+/// The run's pause button (top left), the pause screen with its sound switches and quit
+/// confirmation, and the safe countdown that gives the game back after a resume or a continue.
+void BuildPause(Screens& s, RectTransform& runRoot) {
+    Button& pause = s.ui.IconButton(runRoot, "ui_icon_pause", {120, 120});
+    pause.gameObject().SetName("PauseButton");
+    pause.navigable = false; // Escape and Start press it through their own binding
+    Put(pause, Anchor::TopLeft, {40, -30});
+    s.canvases.pauseButton = &pause.gameObject();
+
+    Platform::Canvas& paused = Screen(s, "PauseCanvas", kPauseOrder);
+    RectTransform& pausedRoot = paused.rect();
+    Dimmer(pausedRoot);
+    RectTransform& panel = s.ui.Panel(pausedRoot, {720, 760});
+    Text& title = s.ui.Label(panel, "PAUSED", Role::Title);
+    Put(title, Anchor::Top, {0, -60}, Vector2{600, 110});
+    Button& resume = s.ui.TextButton(panel, "RESUME", {480, 130}, Style::Positive);
+    resume.gameObject().SetName("ResumeButton");
+    Put(resume, Anchor::Center, {0, 100});
+    Button& restart = s.ui.TextButton(panel, "RESTART", {480, 110}, Style::Primary);
+    restart.gameObject().SetName("RestartButton");
+    Put(restart, Anchor::Center, {0, -50});
+    Button& quit = s.ui.TextButton(panel, "QUIT", {480, 110}, Style::Negative);
+    quit.gameObject().SetName("QuitButton");
+    Put(quit, Anchor::Center, {0, -180});
+
+    // Music, sound and vibration, one press each.
+    Button& music = s.ui.IconButton(panel, "ui_icon_music_on", {110, 110});
+    Put(music, Anchor::Bottom, {-150, 50});
+    auto& musicSwitch = music.gameObject().AddComponent<Buttons::MusicButton>();
+    music.AddListener([&musicSwitch] { musicSwitch.OnClickMusicButton(); });
+    Button& sound = s.ui.IconButton(panel, "ui_icon_sound_on", {110, 110});
+    Put(sound, Anchor::Bottom, {0, 50});
+    auto& soundSwitch = sound.gameObject().AddComponent<Buttons::SoundButton>();
+    sound.AddListener([&soundSwitch] { soundSwitch.OnClickSoundButton(); });
+    Button& vibration = s.ui.IconButton(panel, "ui_icon_vibration_on", {110, 110});
+    Put(vibration, Anchor::Bottom, {150, 50});
+    auto& vibrationSwitch = vibration.gameObject().AddComponent<Buttons::VibrationButton>();
+    vibration.AddListener([&vibrationSwitch] { vibrationSwitch.OnClickVibrationButton(); });
+    for (Button* button : {&music, &sound, &vibration}) {
+        Image* icon = nullptr;
+        for (int i = 0; i < button->gameObject().transform().childCount(); ++i) {
+            GameObject& child = button->gameObject().transform().GetChild(i)->gameObject();
+            if (child.name() == "Icon") {
+                icon = child.GetComponent<Image>();
+            }
+        }
+        if (auto* m = button->gameObject().GetComponent<Buttons::MusicButton>()) {
+            m->image = icon;
+        } else if (auto* so = button->gameObject().GetComponent<Buttons::SoundButton>()) {
+            so->image = icon;
+        } else if (auto* v = button->gameObject().GetComponent<Buttons::VibrationButton>()) {
+            v->image = icon;
+        }
+    }
+
+    RectTransform& warning = s.ui.Panel(pausedRoot, {760, 420});
+    warning.gameObject().SetName("QuitWarning");
+    Text& question = s.ui.Label(warning, "Leave this run?", Role::Heading);
+    Put(question, Anchor::Top, {0, -70}, Vector2{680, 90});
+    Button& yes = s.ui.TextButton(warning, "YES", {280, 120}, Style::Negative);
+    yes.gameObject().SetName("YesButton");
+    Put(yes, Anchor::Bottom, {-160, 60});
+    Button& no = s.ui.TextButton(warning, "NO", {280, 120}, Style::Positive);
+    no.gameObject().SetName("NoButton");
+    Put(no, Anchor::Bottom, {160, 60});
+    warning.gameObject().SetActive(false);
+
+    auto& pauseFlow = pause.gameObject().AddComponent<Buttons::PauseButton>();
+    pauseFlow.pausedBG = &paused.gameObject();
+    pauseFlow.warningScreen = &warning.gameObject();
+    pauseFlow.pauseButton = &pause;
+    pause.AddListener([&pauseFlow] { pauseFlow.OnClickPauseButton(); });
+    yes.AddListener([&pauseFlow] { pauseFlow.OnClickYesButton(); });
+    no.AddListener([&pauseFlow] { pauseFlow.OnClickNoButton(); });
+    GameObject* warningObject = &warning.gameObject();
+    quit.AddListener([warningObject] {
+        Platform::Analytics::CustomEvent("Quit_On_Pause");
+        warningObject->SetActive(true);
+    });
+
+    auto& resuming = resume.gameObject().AddComponent<Buttons::ResumeButton1>();
+    resuming.pausedBg = &paused.gameObject();
+    resuming.pauseButton = &pause;
+    resume.AddListener([&resuming] { resuming.OnClickResumeButton(); });
+    auto& restarting = restart.gameObject().AddComponent<Buttons::RestartButton>();
+    restarting.restartButton = &restart;
+    restart.AddListener([&restarting] {
+        restarting.AnalyticsRestartOnPause();
+        restarting.OnClickRestarButton();
+    });
+
+    // The countdown: a large number in the middle of the field.
+    const ScreensTuning& t = s.input.tuning;
+    Text& count = s.ui.Label(runRoot, "3", Role::Title);
+    count.fontSize = 220;
+    Put(count, Anchor::Center, {0, 40}, Vector2{400, 300});
+    auto& countdown = runRoot.gameObject().AddComponent<Buttons::SafeGameplayStopwatch>();
+    countdown.counterText = &count;
+    countdown.pauseButton = &pause;
+    countdown.duration = t.countdownDuration;
+    countdown.maxCountRepetition = t.maxCountRepetition;
+    countdown.fadeDuration = t.countdownFadeDuration;
+    countdown.scaleDuration = t.countdownScaleDuration;
+    countdown.scaleValueMin = t.countdownScaleValueMin;
+    countdown.alphaValueMin = t.countdownAlphaValueMin;
+    countdown.scalingCurve = ToCurve(t.countdownScalingCurve);
+    countdown.fadingCurve = ToCurve(t.countdownFadingCurve);
+    count.gameObject().SetActive(false);
+    paused.gameObject().SetActive(false);
+}
+
+void BuildRun(Screens& s) {
+    GameController& game = s.input.game;
+    Platform::Canvas& run = Screen(s, "RunCanvas", kRunOrder);
+    RectTransform& root = run.rect();
+    RectTransform& stats = UiBuilder::Element(root, "RunStats");
+    stats.Stretch();
+    Text& meters = s.ui.Label(stats, "0.0", Role::Title);
+    Put(meters, Anchor::Top, {0, -30}, Vector2{500, 100});
+    RectTransform& runStars = s.ui.Counter(stats, "ui_icon_star", "0");
+    UiBuilder::Place(runStars, Anchor::TopRight, {-360, -40});
+    RectTransform& runGems = s.ui.Counter(stats, "ui_icon_gem", "0");
+    UiBuilder::Place(runGems, Anchor::TopRight, {-40, -40});
+    game.metersPassedText = &meters;
+    game.scoreText = CounterText(runStars);
+    game.gemsText = CounterText(runGems);
+    s.canvases.gameCanvasStats = &stats.gameObject();
+
+    RectTransform& itemButtons = UiBuilder::Element(root, "ItemButtons");
+    itemButtons.Stretch();
+    if (s.input.items != nullptr) {
+        BuildItemStack(itemButtons, *s.input.items, s.sprites);
+    }
+    s.canvases.itemButtons = &itemButtons.gameObject();
+    BuildPause(s, root);
+    s.canvases.gameCanvas = &run.gameObject();
+    run.gameObject().SetActive(false);
+}
+
+/// One of the two continue screens: the hearts left, the offer's timer, the price in gems, the
+/// advertisement (with `withAd`) and giving up.
+GameObject& BuildContinue(Screens& s, const char* name, bool withAd) {
+    Platform::Canvas& canvas = Screen(s, name, kRunEndOrder);
+    RectTransform& root = canvas.rect();
+    Dimmer(root, {0.02f, 0.03f, 0.1f, 0.55f});
+    RectTransform& panel = s.ui.Panel(root, {900, withAd ? 820.0f : 720.0f});
+    panel.gameObject().SetName("ContinuePanel");
+    auto& panelGroup = panel.gameObject().AddComponent<Platform::CanvasGroup>();
+    Text& title = s.ui.Label(panel, "KNOCKED OUT!", Role::Title, kDanger);
+    Put(title, Anchor::Top, {0, -50}, Vector2{800, 110});
+    Text& ask = s.ui.Label(panel, "Continue the run?", Role::Body);
+    Put(ask, Anchor::Top, {0, -150}, Vector2{800, 60});
+
+    RectTransform& heartsRow = UiBuilder::Element(panel, "Hearts", {600, 110});
+    UiBuilder::Place(heartsRow, Anchor::Top, {0, -220});
+    auto& hearts = heartsRow.gameObject().AddComponent<NS_Core::LivesCounterContinue>();
+    const int count = std::max(1, s.input.hearts);
+    for (int i = 0; i < count; ++i) {
+        Image& heart = Picture(s, heartsRow, "Heart", "ui_icon_heart", {100, 100});
+        const float x = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * 120;
+        UiBuilder::Place(RectOf(heart), Anchor::Center, {x, 0});
+        hearts.livesImages.push_back(&heart);
+    }
+
+    Image& timer = s.ui.ProgressBar(panel, {640, 36});
+    UiBuilder::Place(UiBuilder::ParentOf(timer), Anchor::Top, {0, -360});
+
+    // The gem button: "USE <price>" and the gem, side by side about the middle.
+    float y = withAd ? 40 : -10;
+    Button& gems = s.ui.TextButton(panel, "", {560, 130}, Style::Positive);
+    gems.gameObject().SetName("ContinueWithGemsButton");
+    Put(gems, Anchor::Center, {0, y});
+    auto& gemGroup = gems.gameObject().AddComponent<Platform::CanvasGroup>();
+    RectTransform& face = RectOf(gems);
+    Text& price = s.ui.Label(face, "USE 10", Role::Heading, std::nullopt, Text::Anchor::MiddleRight);
+    RectTransform& priceRect = RectOf(price);
+    priceRect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    priceRect.SetPivot({1, 0.5f});
+    priceRect.SetSizeDelta({260, 90});
+    Image& gemIcon = Picture(s, face, "Gem", "ui_icon_gem", {70, 70});
+    RectTransform& gemRect = RectOf(gemIcon);
+    UiBuilder::Place(gemRect, Anchor::Center, {30, 0});
+    gemRect.SetPivot({0, 0.5f});
+
+    Button* ad = nullptr;
+    if (withAd) {
+        y -= 160;
+        ad = &s.ui.IconTextButton(panel, "ui_icon_ad", "WATCH AD", {560, 120}, Style::Primary);
+        ad->gameObject().SetName("ContinueWithAdButton");
+        Put(*ad, Anchor::Center, {0, y});
+    }
+    Button& giveUp = s.ui.TextButton(panel, "GIVE UP", {400, 110}, Style::Negative);
+    giveUp.gameObject().SetName("GiveUpButton");
+    Put(giveUp, Anchor::Bottom, {0, 50});
+
+    // Short of gems: where they come from, and the way back.
+    RectTransform& shortOf = s.ui.Panel(root, {820, 460});
+    shortOf.gameObject().SetName("NotEnoughGems");
+    Text& shortTitle = s.ui.Label(shortOf, "Not enough gems", Role::Heading, kGold);
+    Put(shortTitle, Anchor::Top, {0, -60}, Vector2{740, 90});
+    Text& shortBody = s.ui.Label(shortOf, "Destroy hazards to earn gems: every few earn one.", Role::Body);
+    shortBody.wrap = true;
+    Put(shortBody, Anchor::Center, {0, 20}, Vector2{700, 140});
+    Button& back = s.ui.TextButton(shortOf, "BACK", {320, 110}, Style::Primary);
+    back.gameObject().SetName("BackButton");
+    Put(back, Anchor::Bottom, {0, 50});
+    shortOf.gameObject().SetActive(false);
+
+    auto& offer = panel.gameObject().AddComponent<Buttons::ContinueButton>();
+    offer.buttons = {ad, &gems};
+    offer.priceText = &price;
+    offer.gemIcon = &gemIcon;
+    offer.buttonCanvasGroup = &gemGroup;
+    offer.gemImageRect = &gemRect;
+    offer.objectToOpen = &shortOf.gameObject();
+    offer.continueCanvasGroup = &panelGroup;
+    gems.AddListener([&offer] { offer.OnClickContinueButton(true); });
+    if (ad != nullptr) {
+        ad->AddListener([&offer] { offer.OnClickContinueButton(false); });
+    }
+    back.AddListener([&offer] { offer.OnClickBackFromObjectToOpen(); });
+    auto& quitter = giveUp.gameObject().AddComponent<Buttons::GiveUpButton>();
+    giveUp.AddListener([&quitter] { quitter.OnClickGiveUpButton(); });
+
+    auto& watch = UiBuilder::ParentOf(timer).gameObject().AddComponent<NS_Core::StopWatch>();
+    watch.buttons = {ad, &gems};
+    watch.fillImage = &timer;
+    watch.duration = s.input.tuning.continueOfferDuration;
+
+    canvas.gameObject().SetActive(false);
+    return canvas.gameObject();
+}
+
+void BuildGameOver(Screens& s) {
+    Platform::Canvas& canvas = Screen(s, "GameOverCanvas", kRunEndOrder);
+    RectTransform& root = canvas.rect();
+    Dimmer(root, {0.02f, 0.03f, 0.1f, 0.6f});
+    RectTransform& panel = s.ui.Panel(root, {960, 820});
+    Text& title = s.ui.Label(panel, "GAME OVER", Role::Title, kDanger);
+    Put(title, Anchor::Top, {0, -50}, Vector2{860, 120});
+    Text& meters = s.ui.Label(panel, "0.0 m", Role::Title);
+    meters.fontSize = 110;
+    Put(meters, Anchor::Top, {0, -190}, Vector2{860, 140});
+    Text& newBest = s.ui.Label(panel, "NEW BEST!", Role::Heading, kGold);
+    Put(newBest, Anchor::Top, {0, -300}, Vector2{600, 70});
+
+    auto statRow = [&](const char* icon, const char* label, float x) -> Text& {
+        RectTransform& row = UiBuilder::Element(panel, label, {260, 150});
+        UiBuilder::Place(row, Anchor::Center, {x, -20});
+        Image& picture = Picture(s, row, "Icon", icon, {80, 80});
+        UiBuilder::Place(RectOf(picture), Anchor::Top, {0, 0});
+        Text& caption = s.ui.Label(row, label, Role::Caption);
+        Put(caption, Anchor::Bottom, {0, 0}, Vector2{260, 40});
+        Text& value = s.ui.Label(row, "0", Role::Heading);
+        Put(value, Anchor::Center, {0, -18}, Vector2{260, 60});
+        return value;
+    };
+    auto& stats = panel.gameObject().AddComponent<NS_Core::GameOverStats>();
+    stats.starsText = &statRow("ui_icon_star", "STARS", -290);
+    stats.gemsText = &statRow("ui_icon_gem", "GEMS", 0);
+    stats.bestText = &statRow("ui_icon_trophy", "BEST", 290);
+    stats.metersText = &meters;
+    stats.newBestMark = &newBest.gameObject();
+
+    Button& restart = s.ui.IconTextButton(panel, "ui_icon_restart", "RESTART", {400, 130}, Style::Positive);
+    restart.gameObject().SetName("RestartButton");
+    Put(restart, Anchor::Bottom, {-215, 60});
+    Button& quit = s.ui.IconTextButton(panel, "ui_icon_home", "HOME", {400, 130}, Style::Primary);
+    quit.gameObject().SetName("QuitButton");
+    Put(quit, Anchor::Bottom, {215, 60});
+    auto& restarting = restart.gameObject().AddComponent<Buttons::RestartButton>();
+    restarting.restartButton = &restart;
+    restart.AddListener([&restarting] {
+        restarting.AnalyticsRestartOnGameOver();
+        restarting.OnClickRestarButton();
+    });
+    auto& quitting = quit.gameObject().AddComponent<Buttons::QuitButton>();
+    quitting.quitButton = &quit;
+    quit.AddListener([&quitting] {
+        quitting.AnalyticGameOverQuit();
+        quitting.OnClickQuitButton();
+    });
+    s.canvases.gameOverCanvas = &canvas.gameObject();
+    canvas.gameObject().SetActive(false);
+}
+
+/// The main menu: for now its settings panel and the way back. Its last child holds the panels;
+/// closing the menu from home switches the second of them (the settings) back on.
+void BuildMainMenu(Screens& s) {
+    Platform::Canvas& canvas = Screen(s, "MainMenuCanvas", kMainMenuOrder);
+    RectTransform& root = canvas.rect();
+    Dimmer(root, {0.02f, 0.03f, 0.1f, 0.85f});
+    RectTransform& bar = UiBuilder::Element(root, "MenuButtons", {1920, 160});
+    UiBuilder::Place(bar, Anchor::Top, {0, 0});
+    Text& title = s.ui.Label(bar, "MENU", Role::Title);
+    Put(title, Anchor::Center, {0, -10}, Vector2{600, 120});
+    Button& close = s.ui.IconButton(bar, "ui_icon_close", {120, 120}, Style::Negative);
+    close.gameObject().SetName("CloseMenuButton");
+    Put(close, Anchor::TopRight, {-40, -30});
+    auto& closer = close.gameObject().AddComponent<Buttons::ResumeButton>();
+    close.AddListener([&closer] { closer.OnClickResumeButton(); });
+
+    RectTransform& panels = UiBuilder::Element(root, "MenuPanels");
+    panels.Stretch();
+    UiBuilder::Element(panels, "Tabs").gameObject().SetActive(false);
+    RectTransform& settings = s.ui.Panel(panels, {900, 640});
+    settings.gameObject().SetName("SettingsPanel");
+    UiBuilder::Place(settings, Anchor::Center, {0, -60});
+    Text& heading = s.ui.Label(settings, "SETTINGS", Role::Heading);
+    Put(heading, Anchor::Top, {0, -50}, Vector2{700, 90});
+    auto& menu = settings.gameObject().AddComponent<NS_Core::SettingsMenu>();
+    menu.fillImages = {nullptr, nullptr, nullptr, nullptr};
+    struct Row {
+        const char* label;
+        const char* icon;
+        int fill;
+        void (NS_Core::SettingsMenu::*press)();
+    };
+    const Row rows[] = {
+        {"Music", "ui_icon_music_on", 2, &NS_Core::SettingsMenu::OnClickMusicButton},
+        {"Sound", "ui_icon_sound_on", 3, &NS_Core::SettingsMenu::OnClickAudioClick},
+        {"Vibration", "ui_icon_vibration_on", 1, &NS_Core::SettingsMenu::OnClickVibrationButton},
+    };
+    float y = 110;
+    for (const Row& row : rows) {
+        Button& button = s.ui.IconTextButton(settings, row.icon, row.label, {720, 120}, Style::Secondary);
+        button.gameObject().SetName(std::string(row.label) + "Switch");
+        Put(button, Anchor::Center, {0, y});
+        // The switch's box at the right end: filled while the setting is on.
+        RectTransform& box = UiBuilder::Element(RectOf(button), "Box", {76, 76});
+        UiBuilder::Place(box, Anchor::Right, {-30, 0});
+        auto& frame = box.gameObject().AddComponent<Image>(&s.sprites.Get("ui_slot"));
+        frame.raycastTarget = false;
+        Image& fill = Picture(s, box, "Fill", "ui_icon_check", {56, 56});
+        UiBuilder::Place(RectOf(fill), Anchor::Center, {});
+        menu.fillImages[static_cast<std::size_t>(row.fill)] = &fill;
+        const auto press = row.press;
+        button.AddListener([&menu, press] { (menu.*press)(); });
+        y -= 150;
+    }
+    s.canvases.mainMenuCanvas = &canvas.gameObject();
+    s.canvases.menuButtons = &bar.gameObject();
+    canvas.gameObject().SetActive(false);
+}
+
+void BuildTutorial(Screens& s) {
+    auto& tutorial =
+        s.scene.CreateObject("TutorialController").AddComponent<NS_Core::NS_Singleton::TutorialController>();
+    tutorial.gemTutorialText = s.input.tuning.gemTutorialText;
+    for (const char* sprite : {"badge_fire_barrage", "badge_laser", "badge_rocket", "badge_shield",
+                               "badge_matrix", "badge_magnet", "badge_star", "star", "gem"}) {
+        tutorial.itemSprites.push_back(&s.sprites.Get(sprite));
+    }
+    tutorial.itemButtons = s.canvases.itemButtons;
+    tutorial.pauseButton = s.canvases.pauseButton;
+
+    Platform::Canvas& canvas = Screen(s, "TutorialCanvas", kTutorialOrder);
+    RectTransform& root = canvas.rect();
+    Image& background = Dimmer(root, {0.02f, 0.03f, 0.1f, 0.6f});
+    background.gameObject().SetName("TutorialBackground");
+    background.gameObject().SetActive(false);
+    tutorial.tutorialBackground = &background.gameObject();
+
+    // The controls: the whole screen is the button that starts the first run.
+    RectTransform& controls = UiBuilder::Element(root, "ControlsTutorial");
+    controls.Stretch();
+    auto& controlsBack = controls.gameObject().AddComponent<Image>();
+    controlsBack.color = {0.02f, 0.03f, 0.1f, 0.78f};
+    auto& controlsButton = controls.gameObject().AddComponent<Button>();
+    controlsButton.navigable = false;
+    controlsButton.gameObject().SetName("ControlsTutorial");
+    Image& card = Picture(s, controls, "Card", "ui_tutorial_controls", {1600, 760});
+    UiBuilder::Place(RectOf(card), Anchor::Center, {0, 20});
+    Text& fly = s.ui.Label(controls, "HOLD TO FLY", Role::Title, kGold);
+    Put(fly, Anchor::Center, {-400, 330}, Vector2{760, 110});
+    Text& shoot = s.ui.Label(controls, "TAP TO SHOOT", Role::Title, kGold);
+    Put(shoot, Anchor::Center, {400, 330}, Vector2{760, 110});
+    Text& go = s.ui.Label(controls, "Tap anywhere to start", Role::Heading);
+    Put(go, Anchor::Bottom, {0, 40}, Vector2{1000, 80});
+    controlsButton.AddListener([&tutorial] { tutorial.CloseTutorial(); });
+    controls.gameObject().SetActive(false);
+    tutorial.controlsTutorialScreen = &controls.gameObject();
+
+    // A pickup's card: its picture, what it does, and the button that gives the game back.
+    RectTransform& panel = s.ui.Panel(root, {1000, 560});
+    panel.gameObject().SetName("ItemTutorialPanel");
+    UiBuilder::Place(panel, Anchor::Center, {0, 40});
+    Image& picture = Picture(s, panel, "Picture", "badge_shield", {220, 220});
+    UiBuilder::Place(RectOf(picture), Anchor::Left, {60, 40});
+    Text& text = s.ui.Label(panel, "", Role::Body, std::nullopt, Text::Anchor::MiddleLeft);
+    text.wrap = true;
+    Put(text, Anchor::Right, {-50, 40}, Vector2{640, 300});
+    Button& gotIt = s.ui.TextButton(panel, "GOT IT", {360, 120}, Style::Positive);
+    gotIt.gameObject().SetName("CloseTutorialButton");
+    Put(gotIt, Anchor::Bottom, {0, 50});
+    gotIt.AddListener([&tutorial] { tutorial.CloseItemTutorialOverlay(); });
+    panel.gameObject().SetActive(false);
+    tutorial.itemPanel = &panel.gameObject();
+    tutorial.tutorialPanelItemImage = &picture;
+    tutorial.dialogBoxText = &text;
+    tutorial.closeButton = &gotIt.gameObject();
+}
+
+void BuildBackStory(Screens& s) {
+    const ScreensTuning& t = s.input.tuning;
+    Platform::Canvas& canvas = Screen(s, "BackStoryCanvas", kBackStoryOrder);
+    RectTransform& root = canvas.rect();
+    RectTransform& slides = UiBuilder::Element(root, "Slides");
+    slides.Stretch();
+    auto& story = slides.gameObject().AddComponent<NS_Core::BackStory>();
+    story.holdImageTime = t.backStoryHoldImageTime;
+    story.transitionTime = t.backStoryTransitionTime;
+    // Each picture covers the next: the first is drawn last.
+    constexpr int kSlides = 4;
+    std::vector<Image*> images(kSlides, nullptr);
+    for (int i = kSlides - 1; i >= 0; --i) {
+        const std::string sprite = "ui_backstory_" + std::to_string(i + 1);
+        RectTransform& rect = UiBuilder::Element(slides, "Slide " + std::to_string(i + 1));
+        rect.Stretch();
+        auto& image = rect.gameObject().AddComponent<Image>(&s.sprites.Get(sprite));
+        image.raycastTarget = false;
+        images[static_cast<std::size_t>(i)] = &image;
+    }
+    story.images = images;
+    Button& next = s.ui.TextButton(slides, "NEXT", {300, 110}, Style::Primary);
+    next.gameObject().SetName("BackStoryNext");
+    Put(next, Anchor::BottomRight, {-50, 40});
+    Button& skip = s.ui.TextButton(slides, "SKIP", {240, 100}, Style::Secondary);
+    skip.gameObject().SetName("BackStorySkip");
+    Put(skip, Anchor::TopRight, {-50, -40});
+    next.AddListener([&story] { story.OnClickNextButton(); });
+    skip.AddListener([&story] { story.OnClickSkipButton(); });
+    story.nextButton = &next.gameObject();
+    story.skipButton = &skip.gameObject();
+    s.canvases.backStoryCanvas = &canvas.gameObject();
+    canvas.gameObject().SetActive(false);
+}
+
+void BuildLoading(Screens& s) {
+    const ScreensTuning& t = s.input.tuning;
+    Platform::Canvas& canvas = Screen(s, "LoadingCanvas", kLoadingOrder);
+    RectTransform& root = canvas.rect();
+    RectTransform& splash = UiBuilder::Element(root, "Splash");
+    splash.Stretch();
+    auto& background = splash.gameObject().AddComponent<Image>(&s.sprites.Get("ui_splash_bg"));
+    Image& logo = Picture(s, splash, "SplashLogo", "ui_splash_logo", {900, 420});
+    UiBuilder::Place(RectOf(logo), Anchor::Center, {0, 20});
+    logo.color.a = 0;
+    auto& screen = canvas.gameObject().AddComponent<NS_Core::NS_LoadingCanvasConfig::LoadingScreen>();
+    screen.splashBg = &background;
+    screen.splashLogo = &logo;
+    screen.logoFadeInTime = t.logoFadeInTime;
+    screen.holdLogoTime = t.holdLogoTime;
+    screen.logoFadeOutTime = t.logoFadeOutTime;
+    screen.holdBgAfterLogoFadeOutTime = t.holdBgAfterLogoFadeOutTime;
+    screen.bgFadeOutTime = t.bgFadeOutTime;
+    s.canvases.loadingCanvas = &canvas.gameObject();
+}
+
+} // namespace
+
+void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
+    Screens s{scene, input, Platform::RenderWorld::Of(scene.engine()).sprites(), UiBuilder{}, {}};
+    auto& ads = scene.CreateObject("AdsController").AddComponent<NS_Core::NS_Singleton::AdsController>();
+    ads.defaultContinueGemPrice = input.tuning.defaultContinueGemPrice;
+    ads.continueGemPrice = input.tuning.defaultContinueGemPrice;
+    scene.CreateObject("SaveDataController").AddComponent<NS_Core::NS_Singleton::SaveDataController>();
+
+    BuildRun(s);
+    BuildHome(s);
+    s.canvases.continueCanvas = &BuildContinue(s, "ContinueCanvas", true);
+    s.canvases.continueCanvasNoAds = &BuildContinue(s, "ContinueCanvasNoAds", false);
+    BuildGameOver(s);
+    BuildMainMenu(s);
+    BuildTutorial(s);
+    BuildBackStory(s);
+    BuildLoading(s);
+    input.game.UpdateGemsText();
+    scene.CreateObject("CanvasController")
+        .AddComponent<NS_Core::NS_Singleton::CanvasController>()
+        .canvasObjects = s.canvases;
+}
+
+} // namespace QuorvexAstronaut::Scene

@@ -1,0 +1,128 @@
+#include "spawning/TutorialController.h"
+
+#include "backend/SaveDataController.h"
+#include "core/CanvasController.h"
+#include "core/UIEvents.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace QuorvexAstronaut::NS_Core::NS_Singleton {
+
+using NS_Events::UIEvents;
+
+namespace {
+
+void Show(Platform::GameObject* object, bool on) {
+    if (object != nullptr) {
+        object->SetActive(on);
+    }
+}
+
+void SaveGame() {
+    if (SaveDataController* save = SaveDataController::controller) {
+        save->SaveGame();
+    }
+}
+
+} // namespace
+
+void TutorialController::OnEnable() {
+    UIEvents::OnClickStartButton.Add<&TutorialController::OnClickStart>(this);
+    UIEvents::OnClickQuitGame.Add<&TutorialController::OnClickRestart>(this);
+}
+
+void TutorialController::OnDisable() {
+    UIEvents::OnClickStartButton.Remove<&TutorialController::OnClickStart>(this);
+    UIEvents::OnClickQuitGame.Remove<&TutorialController::OnClickRestart>(this);
+}
+
+void TutorialController::OnClickStart() {
+    if (!tutorialChecksInfo.isControlsOverlayTutorialOn) {
+        Show(tutorialBackground, false);
+    }
+}
+
+void TutorialController::OnClickRestart() {
+    Show(tutorialBackground, false);
+}
+
+void TutorialController::StartTutorialFirstTime() {
+    if (!tutorialChecksInfo.isControlsOverlayTutorialOn) {
+        UIEvents::RaiseOnClickStartButton();
+        return;
+    }
+    Show(pauseButton, false);
+    Show(itemButtons, false);
+    Platform::Time::SetTimeScale(0);
+    if (CanvasController* canvases = CanvasController::controller) {
+        Show(canvases->canvasObjects.gameCanvas, true);
+        Show(canvases->canvasObjects.homeCanvas, false);
+    }
+    Show(closeButton, false);
+    Show(controlsTutorialScreen, true);
+}
+
+void TutorialController::CloseTutorial() {
+    if (controlsTutorialScreen == nullptr || !controlsTutorialScreen->activeSelf()) {
+        return;
+    }
+    Show(tutorialBackground, false);
+    Show(pauseButton, true);
+    Show(itemButtons, true);
+    Show(closeButton, true);
+    Platform::Time::SetTimeScale(1);
+    isTutorialCurrentlyOn = false;
+    Show(controlsTutorialScreen, false);
+    if (CanvasController* canvases = CanvasController::controller) {
+        Show(canvases->canvasObjects.gameCanvas, true);
+    }
+    tutorialChecksInfo.isControlsOverlayTutorialOn = false;
+    SaveGame();
+    UIEvents::RaiseOnClickStartButton();
+}
+
+void TutorialController::ShowTutorialOverlay(NS_Items::ItemType itemType, const std::string& text) {
+    Show(itemPanel, true);
+    Platform::Time::SetTimeScale(0);
+    isTutorialCurrentlyOn = true;
+    Show(pauseButton, false);
+    currentItemType = itemType;
+    Show(tutorialBackground, true);
+    const auto index = static_cast<std::size_t>(itemType);
+    if (tutorialPanelItemImage != nullptr && index < itemSprites.size()) {
+        tutorialPanelItemImage->sprite = itemSprites[index];
+    }
+    if (dialogBoxText != nullptr) {
+        dialogBoxText->SetText(text);
+    }
+    if (index < itemButtonsFX.size() && itemButtonsFX[index] != nullptr) {
+        itemButtonsFX[index]->Play();
+    }
+}
+
+void TutorialController::CloseItemTutorialOverlay() {
+    const auto index = static_cast<std::size_t>(currentItemType);
+    if (index < itemButtonsFX.size() && itemButtonsFX[index] != nullptr) {
+        itemButtonsFX[index]->Stop();
+    }
+    Show(itemPanel, false);
+    Show(pauseButton, true);
+    Show(tutorialBackground, false);
+    Platform::Time::SetTimeScale(1);
+    isTutorialCurrentlyOn = false;
+}
+
+void TutorialController::ShowOverlayOnce(bool TutorialChecksInfo::*flag, NS_Items::ItemType itemType,
+                                         const std::string& text) {
+    if (!(tutorialChecksInfo.*flag)) {
+        return;
+    }
+    ShowTutorialOverlay(itemType, text);
+    tutorialChecksInfo.*flag = false;
+    SaveGame();
+}
+
+} // namespace QuorvexAstronaut::NS_Core::NS_Singleton
