@@ -80,8 +80,22 @@ void TouchController::OnDisable() {
 }
 
 void TouchController::DisableTouchInput() {
+    const auto held = [](const Platform::Touch& touch) {
+        return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
+    };
+    const bool moving = held(leftTouch);
+    const bool firing = held(rightTouch);
     leftTouch.phase = TouchPhase::Ended;
     rightTouch.phase = TouchPhase::Ended;
+    // The finger may be lifted while no touches are read (paused, frozen): the jetpack and the
+    // guns stop now, so play never goes on with a thrust or a fire nobody holds. A finger still
+    // down when play goes on starts them again.
+    if (moving) {
+        TouchEvents::RaiseOnTouchMovementEndedOrCanceled();
+    }
+    if (firing) {
+        TouchEvents::RaiseOnTouchOtherFire();
+    }
 }
 
 void TouchController::CheckTouchSides() {

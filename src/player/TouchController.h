@@ -22,6 +22,7 @@ public:
 
     /// Puts both stored touches in the ended phase, so neither side keeps acting on a finger
     /// that the game no longer follows (pause, quit, start, knock-out).
+    /// Ends both stored touches, and the thrust or fire they were driving.
     void DisableTouchInput();
     /// Ends a stored touch that is no longer on its own side and raises that side's end event.
     void CheckTouchSides();

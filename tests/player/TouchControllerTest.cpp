@@ -190,5 +190,9 @@ TEST(TouchController, PauseQuitStartAndKnockOutsEndBothStoredTouches) {
         c.raise();
         EXPECT_EQ(world.touches.leftTouch.phase, TouchPhase::Ended);
         EXPECT_EQ(world.touches.rightTouch.phase, TouchPhase::Ended);
+        // A finger lifted while nothing is read must not leave the jetpack or the guns on.
+        EXPECT_EQ(world.log.Take(), (Events{"move ended", "no fire"}));
+        c.raise();
+        EXPECT_EQ(world.log.Take(), Events{}) << "nothing held, nothing to end";
     }
 }
