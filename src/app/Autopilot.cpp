@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include "core/CanvasController.h"
 #include "core/GameController.h"
 #include "core/GameEvents.h"
 #include "core/TemplateNames.h"
@@ -118,11 +119,28 @@ void Autopilot::Update() {
         input.ReleaseTouch(kTapFinger);
         fingerDown = false;
     }
+    if (++aliveFrames == kSplashFrame) {
+        Look("splash");
+    }
     if (!inRun) {
-        // A moment on each screen before home, then the start button.
+        // A moment on each screen before home, then the start button; a tour opens the menu
+        // once on the way.
         if (++homeFrames > kScreenPause) {
             homeFrames = 0;
-            TapFirstOf({"BackStorySkip", "ControlsTutorial", "StartButton"});
+            if (TapFirstOf({"BackStorySkip"}, "backstory") ||
+                TapFirstOf({"ControlsTutorial"}, "tutorial-controls")) {
+                return;
+            }
+            if (tour && !menuSeen) {
+                if (TapFirstOf({"CloseMenuButton"}, "settings")) {
+                    menuSeen = true;
+                    return;
+                }
+                if (TapFirstOf({"MenuButton"}, "home")) {
+                    return;
+                }
+            }
+            TapFirstOf({"StartButton"}, "home");
         }
         return;
     }
@@ -138,11 +156,24 @@ void Autopilot::Update() {
                 // up and leave the game-over screen for home.
                 const auto* ads = QuorvexAstronaut::NS_Core::NS_Singleton::AdsController::controller;
                 const bool affordable = ads != nullptr && game->gemsSum >= ads->continueGemPrice;
+                const std::string_view shot = RunEndScreen();
                 if (affordable && runTime < giveUpAfter) {
-                    TapFirstOf({"ContinueWithGemsButton", "GiveUpButton", "QuitButton"});
+                    TapFirstOf({"ContinueWithGemsButton", "GiveUpButton", "QuitButton"}, shot);
                 } else {
-                    TapFirstOf({"GiveUpButton", "QuitButton"});
+                    TapFirstOf({"GiveUpButton", "QuitButton"}, shot);
                 }
+            }
+            return;
+        }
+        if (game->isGamePaused) {
+            // The pause screen, or the countdown after it.
+            SetThrust(false);
+            SetFire(false);
+            if (++homeFrames > kScreenPause && TapFirstOf({"ResumeButton"}, "pause")) {
+                homeFrames = 0;
+                countdownFrames = 0;
+            } else if (++countdownFrames == kCountdownFrame) {
+                Look("countdown");
             }
             return;
         }
@@ -153,22 +184,56 @@ void Autopilot::Update() {
         SetFire(false);
         if (++homeFrames > kScreenPause) {
             homeFrames = 0;
-            TapFirstOf({"CloseTutorialButton"});
+            TapFirstOf({"CloseTutorialButton"}, "tutorial-pickup");
         }
         return;
     }
     runTime += Platform::Time::deltaTime();
+    if (tour && !pausedOnce && runTime > kTourPauseAfter && TapFirstOf({"PauseButton"})) {
+        pausedOnce = true;
+        homeFrames = 0;
+        return;
+    }
     Steer();
     Shoot();
 }
 
-bool Autopilot::TapFirstOf(std::initializer_list<std::string_view> names) {
+void Autopilot::Look(std::string_view shot) {
+    if (shot.empty() || !onScreen || std::find(looked.begin(), looked.end(), shot) != looked.end()) {
+        return;
+    }
+    looked.emplace_back(shot);
+    onScreen(shot);
+}
+
+std::string_view Autopilot::RunEndScreen() const {
+    const auto* canvases = QuorvexAstronaut::NS_Core::NS_Singleton::CanvasController::controller;
+    if (canvases == nullptr) {
+        return {};
+    }
+    const auto up = [](const Platform::GameObject* screen) {
+        return screen != nullptr && screen->activeInHierarchy();
+    };
+    const QuorvexAstronaut::NS_Core::CanvasObjects& c = canvases->canvasObjects;
+    if (up(c.continueCanvas)) {
+        return "continue-ads";
+    }
+    if (up(c.continueCanvasNoAds)) {
+        return "continue";
+    }
+    return up(c.gameOverCanvas) ? "game-over" : "";
+}
+
+bool Autopilot::TapFirstOf(std::initializer_list<std::string_view> names, std::string_view shot) {
     std::vector<Platform::Button*> buttons;
     gameObject().scene().FindObjectsOfType(buttons);
     for (std::string_view name : names) {
         for (Platform::Button* button : buttons) {
-            if (button->gameObject().name() == name && Tap(*button)) {
-                return true;
+            if (button->gameObject().name() == name && !fingerDown && button->IsInteractable() &&
+                button->gameObject().activeInHierarchy()) {
+                // The screen as it stands, before the finger lands.
+                Look(shot);
+                return Tap(*button);
             }
         }
     }

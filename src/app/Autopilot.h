@@ -53,11 +53,23 @@ public:
     int hazardMask = 0;
     /// Called with each finished run.
     std::function<void(const RunRecord&)> onRun;
+    /// A tour also opens the menu once and pauses the first run once, so that every screen
+    /// comes up.
+    bool tour = false;
+    /// Called on the frame each screen is first seen, before the bot taps on it, with the
+    /// screen's name ("splash", "backstory", "home", "settings", "tutorial-controls", "pause",
+    /// "countdown", "tutorial-pickup", "continue", "continue-ads", "game-over").
+    std::function<void(std::string_view)> onScreen;
     const std::vector<RunRecord>& records() const { return finished; }
 
 private:
-    /// Taps the first button that can be tapped now among those of `names`, in that order.
-    bool TapFirstOf(std::initializer_list<std::string_view> names);
+    /// Taps the first button that can be tapped now among those of `names`, in that order, after
+    /// showing the screen as `shot` (when given).
+    bool TapFirstOf(std::initializer_list<std::string_view> names, std::string_view shot = {});
+    /// Tells `onScreen` about the screen `shot`, once per name.
+    void Look(std::string_view shot);
+    /// The continue or game-over screen that is up, as a shot's name.
+    std::string_view RunEndScreen() const;
     void Steer();
     /// The height to fly at: the lane that stays clear longest of the hazards in view, each
     /// moving on as it has been moving.
@@ -86,6 +98,16 @@ private:
 
     /// Frames the bot looks at a screen before it taps.
     static constexpr int kScreenPause = 20;
+    /// When the splash is seen, in frames of the game scene, and the countdown, in frames after
+    /// the resume; when a tour pauses, in seconds of the first run.
+    static constexpr int kSplashFrame = 70;
+    static constexpr int kCountdownFrame = 40;
+    static constexpr float kTourPauseAfter = 5;
+    std::vector<std::string> looked;
+    int aliveFrames = 0;
+    int countdownFrames = 0;
+    bool menuSeen = false;
+    bool pausedOnce = false;
     static constexpr int kLaneInterval = 2;
     static constexpr float kLaneStep = 0.5f;
     static constexpr float kLaneTolerance = 0.2f;

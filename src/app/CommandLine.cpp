@@ -7,8 +7,7 @@ namespace App {
 
 namespace {
 
-template <class Number>
-bool ParseNumber(const std::string& text, Number min, Number& out) {
+template <class Number> bool ParseNumber(const std::string& text, Number min, Number& out) {
     Number value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -32,6 +31,7 @@ const char* Usage() {
            "  --backend-url URL       the game's backend, instead of the one in the settings\n"
            "  --offline               play without the backend\n"
            "  --screenshot FILE.png   save the last frame as a picture\n"
+           "  --tour DIR              the autopilot visits every screen and saves a picture of each in DIR\n"
            "  --demo [ui]             the engine's demo scenes (sprites, effects, sound; every widget)\n"
            "  --help                  this text\n";
 }
@@ -59,20 +59,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             const std::string* text = value("a number");
             std::uint32_t seed = 0;
             if (text == nullptr || !ParseNumber<std::uint32_t>(*text, 0, seed)) {
-                error = text == nullptr ? error : "--seed needs a whole number from 0 to 4294967295, not \"" + *text + "\"";
+                error = text == nullptr
+                            ? error
+                            : "--seed needs a whole number from 0 to 4294967295, not \"" + *text + "\"";
                 return std::nullopt;
             }
             line.seed = seed;
         } else if (argument == "--runs") {
             const std::string* text = value("a number");
             if (text == nullptr || !ParseNumber<int>(*text, 1, line.runs)) {
-                error = text == nullptr ? error : "--runs needs a whole number of at least 1, not \"" + *text + "\"";
+                error = text == nullptr ? error
+                                        : "--runs needs a whole number of at least 1, not \"" + *text + "\"";
                 return std::nullopt;
             }
         } else if (argument == "--frames") {
             const std::string* text = value("a number");
             if (text == nullptr || !ParseNumber<std::int64_t>(*text, 1, line.frames)) {
-                error = text == nullptr ? error : "--frames needs a whole number of at least 1, not \"" + *text + "\"";
+                error = text == nullptr
+                            ? error
+                            : "--frames needs a whole number of at least 1, not \"" + *text + "\"";
                 return std::nullopt;
             }
         } else if (argument == "--data-dir") {
@@ -101,6 +106,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                 return std::nullopt;
             }
             line.screenshot = *text;
+        } else if (argument == "--tour") {
+            const std::string* text = value("a folder");
+            if (text == nullptr) {
+                return std::nullopt;
+            }
+            line.tour = *text;
+            line.autopilot = true;
         } else if (argument == "--demo") {
             line.demo = "sprites";
             if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {

@@ -20,6 +20,8 @@ struct CommandLine {
     std::string dataDir;
     std::string backendUrl;
     std::string screenshot;
+    /// A folder for the pictures of an autopilot's tour of every screen; empty: no tour.
+    std::string tour;
     /// Empty: no demo; otherwise the demo scene's name ("sprites" by default, or "ui").
     std::string demo;
 };

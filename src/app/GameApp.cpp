@@ -35,13 +35,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace App {
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
+/// A picture asked for during a frame, saved once the frame is drawn.
+std::string requestedScreenshot;
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 // A headless session without a frame limit still ends: ten minutes of game at 60 frames a second.
@@ -70,13 +75,17 @@ void RequestStop() {
     stopRequested = true;
 }
 
+void RequestScreenshot(std::string path) {
+    requestedScreenshot = std::move(path);
+}
+
 SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::int64_t frames,
-                       const std::string& screenshot) {
+                       const std::string& screenshot, bool fixedStepAlways) {
     using Clock = std::chrono::steady_clock;
     const bool headless = window.isHeadless();
     // A picture of frame N is taken at the fixed step, without waiting for the clock, so a seeded
     // session shows the same moment in a window as headless, and fast.
-    const bool fixedStep = headless || (!screenshot.empty() && frames > 0);
+    const bool fixedStep = headless || fixedStepAlways || (!screenshot.empty() && frames > 0);
     const std::int64_t limit = frames > 0 ? frames : (headless ? kHeadlessFrameCap : 0);
     const std::uint32_t input = engine.AddFrameCallback(Platform::FramePhase::Input,
                                                         [&engine, &window] { window.PollEvents(engine); });
@@ -105,6 +114,9 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
         const bool finalFrame = limit > 0 && summary.frames >= limit;
         if (finalFrame && !screenshot.empty()) {
             SaveScreenshot(engine, screenshot);
+        }
+        if (!requestedScreenshot.empty()) {
+            SaveScreenshot(engine, std::exchange(requestedScreenshot, {}));
         }
         window.Present();
 
@@ -222,6 +234,12 @@ int Run(const CommandLine& commandLine) {
             pilotWatch = 0;
             auto& pilot = game->CreateObject("Autopilot").AddComponent<Autopilot>();
             pilot.runs = commandLine.runs;
+            if (!commandLine.tour.empty()) {
+                pilot.tour = true;
+                pilot.onScreen = [folder = std::filesystem::path(commandLine.tour)](std::string_view shot) {
+                    RequestScreenshot((folder / (std::string(shot) + ".png")).string());
+                };
+            }
             pilot.hazardMask = (1 << QuorvexAstronaut::Scene::kTrapLayer) |
                                (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
             pilot.onRun = [&runs](const RunRecord& run) {
@@ -236,7 +254,9 @@ int Run(const CommandLine& commandLine) {
         });
     }
 
-    const SessionSummary summary = RunLoop(engine, *window, commandLine.frames, commandLine.screenshot);
+    // A tour's pictures show the same moments in a window as headless, taken as fast as it can.
+    const SessionSummary summary =
+        RunLoop(engine, *window, commandLine.frames, commandLine.screenshot, !commandLine.tour.empty());
     if (!runs.empty()) {
         float meters = 0;
         float best = 0;

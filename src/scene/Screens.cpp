@@ -171,18 +171,18 @@ void BuildPause(Screens& s, RectTransform& runRoot) {
     Platform::Canvas& paused = Screen(s, "PauseCanvas", kPauseOrder);
     RectTransform& pausedRoot = paused.rect();
     Dimmer(pausedRoot);
-    RectTransform& panel = s.ui.Panel(pausedRoot, {720, 760});
+    RectTransform& panel = s.ui.Panel(pausedRoot, {720, 860});
     Text& title = s.ui.Label(panel, "PAUSED", Role::Title);
     Put(title, Anchor::Top, {0, -60}, Vector2{600, 110});
     Button& resume = s.ui.TextButton(panel, "RESUME", {480, 130}, Style::Positive);
     resume.gameObject().SetName("ResumeButton");
-    Put(resume, Anchor::Center, {0, 100});
+    Put(resume, Anchor::Center, {0, 150});
     Button& restart = s.ui.TextButton(panel, "RESTART", {480, 110}, Style::Primary);
     restart.gameObject().SetName("RestartButton");
-    Put(restart, Anchor::Center, {0, -50});
+    Put(restart, Anchor::Center, {0, 10});
     Button& quit = s.ui.TextButton(panel, "QUIT", {480, 110}, Style::Negative);
     quit.gameObject().SetName("QuitButton");
-    Put(quit, Anchor::Center, {0, -180});
+    Put(quit, Anchor::Center, {0, -120});
 
     // Music, sound and vibration, one press each.
     Button& music = s.ui.IconButton(panel, "ui_icon_music_on", {110, 110});
@@ -304,7 +304,7 @@ GameObject& BuildContinue(Screens& s, const char* name, bool withAd) {
     Platform::Canvas& canvas = Screen(s, name, kRunEndOrder);
     RectTransform& root = canvas.rect();
     Dimmer(root, {0.02f, 0.03f, 0.1f, 0.55f});
-    RectTransform& panel = s.ui.Panel(root, {900, withAd ? 820.0f : 720.0f});
+    RectTransform& panel = s.ui.Panel(root, {900, withAd ? 900.0f : 760.0f});
     panel.gameObject().SetName("ContinuePanel");
     auto& panelGroup = panel.gameObject().AddComponent<Platform::CanvasGroup>();
     Text& title = s.ui.Label(panel, "KNOCKED OUT!", Role::Title, kDanger);
@@ -323,14 +323,13 @@ GameObject& BuildContinue(Screens& s, const char* name, bool withAd) {
         hearts.livesImages.push_back(&heart);
     }
 
-    Image& timer = s.ui.ProgressBar(panel, {640, 36});
-    UiBuilder::Place(UiBuilder::ParentOf(timer), Anchor::Top, {0, -360});
+    Image& timer = s.ui.ProgressBar(panel, {640, 30});
+    UiBuilder::Place(UiBuilder::ParentOf(timer), Anchor::Top, {0, -350});
 
     // The gem button: "USE <price>" and the gem, side by side about the middle.
-    float y = withAd ? 40 : -10;
     Button& gems = s.ui.TextButton(panel, "", {560, 130}, Style::Positive);
     gems.gameObject().SetName("ContinueWithGemsButton");
-    Put(gems, Anchor::Center, {0, y});
+    Put(gems, Anchor::Top, {0, -410});
     auto& gemGroup = gems.gameObject().AddComponent<Platform::CanvasGroup>();
     RectTransform& face = RectOf(gems);
     Text& price = s.ui.Label(face, "USE 10", Role::Heading, std::nullopt, Text::Anchor::MiddleRight);
@@ -345,10 +344,9 @@ GameObject& BuildContinue(Screens& s, const char* name, bool withAd) {
 
     Button* ad = nullptr;
     if (withAd) {
-        y -= 160;
         ad = &s.ui.IconTextButton(panel, "ui_icon_ad", "WATCH AD", {560, 120}, Style::Primary);
         ad->gameObject().SetName("ContinueWithAdButton");
-        Put(*ad, Anchor::Center, {0, y});
+        Put(*ad, Anchor::Top, {0, -570});
     }
     Button& giveUp = s.ui.TextButton(panel, "GIVE UP", {400, 110}, Style::Negative);
     giveUp.gameObject().SetName("GiveUpButton");
@@ -384,7 +382,9 @@ GameObject& BuildContinue(Screens& s, const char* name, bool withAd) {
     giveUp.AddListener([&quitter] { quitter.OnClickGiveUpButton(); });
 
     auto& watch = UiBuilder::ParentOf(timer).gameObject().AddComponent<NS_Core::StopWatch>();
-    watch.buttons = {ad, &gems};
+    // The offer's timer stops the paying buttons only; the advertisement's button follows the
+    // advertisement service, and giving up stays.
+    watch.buttons = {&gems};
     watch.fillImage = &timer;
     watch.duration = s.input.tuning.continueOfferDuration;
 
@@ -401,19 +401,19 @@ void BuildGameOver(Screens& s) {
     Put(title, Anchor::Top, {0, -50}, Vector2{860, 120});
     Text& meters = s.ui.Label(panel, "0.0 m", Role::Title);
     meters.fontSize = 110;
-    Put(meters, Anchor::Top, {0, -190}, Vector2{860, 140});
+    Put(meters, Anchor::Top, {0, -165}, Vector2{860, 140});
     Text& newBest = s.ui.Label(panel, "NEW BEST!", Role::Heading, kGold);
-    Put(newBest, Anchor::Top, {0, -300}, Vector2{600, 70});
+    Put(newBest, Anchor::Top, {0, -305}, Vector2{600, 70});
 
     auto statRow = [&](const char* icon, const char* label, float x) -> Text& {
-        RectTransform& row = UiBuilder::Element(panel, label, {260, 150});
-        UiBuilder::Place(row, Anchor::Center, {x, -20});
-        Image& picture = Picture(s, row, "Icon", icon, {80, 80});
+        RectTransform& row = UiBuilder::Element(panel, label, {260, 190});
+        UiBuilder::Place(row, Anchor::Center, {x, -60});
+        Image& picture = Picture(s, row, "Icon", icon, {76, 76});
         UiBuilder::Place(RectOf(picture), Anchor::Top, {0, 0});
+        Text& value = s.ui.Label(row, "0", Role::Heading);
+        Put(value, Anchor::Top, {0, -84}, Vector2{260, 60});
         Text& caption = s.ui.Label(row, label, Role::Caption);
         Put(caption, Anchor::Bottom, {0, 0}, Vector2{260, 40});
-        Text& value = s.ui.Label(row, "0", Role::Heading);
-        Put(value, Anchor::Center, {0, -18}, Vector2{260, 60});
         return value;
     };
     auto& stats = panel.gameObject().AddComponent<NS_Core::GameOverStats>();

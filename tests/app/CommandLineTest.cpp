@@ -6,10 +6,11 @@ using App::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    const auto line = ParseCommandLine({"--headless", "--autopilot", "--seed", "42", "--runs", "3", "--frames",
-                                        "600", "--data-dir", "/tmp/a b", "--backend-url", "https://x.test",
-                                        "--offline", "--screenshot", "shot.png", "--demo", "ui"},
-                                       error);
+    const auto line =
+        ParseCommandLine({"--headless", "--autopilot", "--seed", "42", "--runs", "3", "--frames", "600",
+                          "--data-dir", "/tmp/a b", "--backend-url", "https://x.test", "--offline",
+                          "--screenshot", "shot.png", "--demo", "ui"},
+                         error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
     EXPECT_TRUE(line->autopilot);
@@ -29,9 +30,19 @@ TEST(CommandLine, DefaultsAndABareDemo) {
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->demo, "sprites");
     EXPECT_TRUE(line->headless);
+    EXPECT_FALSE(line->autopilot);
+    EXPECT_TRUE(line->tour.empty());
     EXPECT_FALSE(line->seed);
     EXPECT_EQ(line->runs, 1);
     EXPECT_EQ(line->frames, 0);
+}
+
+TEST(CommandLine, ATourIsFlownByTheAutopilot) {
+    std::string error;
+    const auto line = ParseCommandLine({"--tour", "shots"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->tour, "shots");
+    EXPECT_TRUE(line->autopilot);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingThem) {
@@ -48,6 +59,7 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingThem) {
         {{"--backend-url", "ftp://x"}, "ftp://x"},
         {{"--screenshot", "shot.jpg"}, "shot.jpg"},
         {{"--demo", "music"}, "music"},
+        {{"--tour"}, "--tour"},
         {{"--fullscreen"}, "--fullscreen"},
     };
     for (const Case& c : cases) {
