@@ -123,9 +123,7 @@ void BuildHome(Screens& s) {
     GameController& game = s.input.game;
     Platform::Canvas& home = Screen(s, "HomeCanvas", kHomeOrder);
     RectTransform& root = home.rect();
-    Picture(s, root, "Logo", "ui_logo", {900, 270});
-    UiBuilder::Place(*root.gameObject().transform().GetChild(0)->gameObject().GetComponent<RectTransform>(),
-                     Anchor::Top, {0, -90});
+    UiBuilder::Place(RectOf(Picture(s, root, "Logo", "ui_logo", {900, 270})), Anchor::Top, {0, -90});
     auto& view = root.gameObject().AddComponent<NS_Core::CurrentBalanceView>();
     RectTransform& best = s.ui.Counter(root, "ui_icon_trophy", "0.0");
     UiBuilder::Place(best, Anchor::Center, {-420, 40});
@@ -515,21 +513,20 @@ void BuildTutorial(Screens& s) {
     tutorial.itemButtons = s.canvases.itemButtons;
     tutorial.pauseButton = s.canvases.pauseButton;
 
-    Platform::Canvas& canvas = Screen(s, "TutorialCanvas", kTutorialOrder);
-    RectTransform& root = canvas.rect();
-    Image& background = Dimmer(root, {0.02f, 0.03f, 0.1f, 0.6f});
-    background.gameObject().SetName("TutorialBackground");
-    background.gameObject().SetActive(false);
-    tutorial.tutorialBackground = &background.gameObject();
+    // Three screens of their own, each on only while it shows, so that keys and the controller
+    // work the screens underneath the rest of the time.
+    Platform::Canvas& backdrop = Screen(s, "TutorialBackground", kTutorialOrder);
+    Dimmer(backdrop.rect(), {0.02f, 0.03f, 0.1f, 0.6f});
+    backdrop.gameObject().SetActive(false);
+    tutorial.tutorialBackground = &backdrop.gameObject();
 
     // The controls: the whole screen is the button that starts the first run.
-    RectTransform& controls = UiBuilder::Element(root, "ControlsTutorial");
+    Platform::Canvas& controlsCanvas = Screen(s, "ControlsTutorialCanvas", kTutorialOrder + 1);
+    RectTransform& controls = UiBuilder::Element(controlsCanvas.rect(), "ControlsTutorial");
     controls.Stretch();
     auto& controlsBack = controls.gameObject().AddComponent<Image>();
     controlsBack.color = {0.02f, 0.03f, 0.1f, 0.78f};
     auto& controlsButton = controls.gameObject().AddComponent<Button>();
-    controlsButton.navigable = false;
-    controlsButton.gameObject().SetName("ControlsTutorial");
     Image& card = Picture(s, controls, "Card", "ui_tutorial_controls", {1600, 760});
     UiBuilder::Place(RectOf(card), Anchor::Center, {0, 20});
     Text& fly = s.ui.Label(controls, "HOLD TO FLY", Role::Title, kGold);
@@ -539,11 +536,12 @@ void BuildTutorial(Screens& s) {
     Text& go = s.ui.Label(controls, "Tap anywhere to start", Role::Heading);
     Put(go, Anchor::Bottom, {0, 40}, Vector2{1000, 80});
     controlsButton.AddListener([&tutorial] { tutorial.CloseTutorial(); });
-    controls.gameObject().SetActive(false);
-    tutorial.controlsTutorialScreen = &controls.gameObject();
+    controlsCanvas.gameObject().SetActive(false);
+    tutorial.controlsTutorialScreen = &controlsCanvas.gameObject();
 
     // A pickup's card: its picture, what it does, and the button that gives the game back.
-    RectTransform& panel = s.ui.Panel(root, {1000, 560});
+    Platform::Canvas& cardCanvas = Screen(s, "ItemTutorialCanvas", kTutorialOrder + 2);
+    RectTransform& panel = s.ui.Panel(cardCanvas.rect(), {1000, 560});
     panel.gameObject().SetName("ItemTutorialPanel");
     UiBuilder::Place(panel, Anchor::Center, {0, 40});
     Image& picture = Picture(s, panel, "Picture", "badge_shield", {220, 220});
@@ -555,8 +553,8 @@ void BuildTutorial(Screens& s) {
     gotIt.gameObject().SetName("CloseTutorialButton");
     Put(gotIt, Anchor::Bottom, {0, 50});
     gotIt.AddListener([&tutorial] { tutorial.CloseItemTutorialOverlay(); });
-    panel.gameObject().SetActive(false);
-    tutorial.itemPanel = &panel.gameObject();
+    cardCanvas.gameObject().SetActive(false);
+    tutorial.itemPanel = &cardCanvas.gameObject();
     tutorial.tutorialPanelItemImage = &picture;
     tutorial.dialogBoxText = &text;
     tutorial.closeButton = &gotIt.gameObject();

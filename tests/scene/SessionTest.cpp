@@ -2,9 +2,10 @@
 #include "core/GameController.h"
 #include "core/UiGraphicAssets.h"
 #include "platform/input/InputService.h"
+#include "platform/input/Key.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/null/NullRenderBackend.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFolder.h"
@@ -58,7 +59,9 @@ struct Session {
 
     GameController& game() const { return *GameController::controller; }
     NS_Core::CanvasObjects& screens() const { return CanvasController::controller->canvasObjects; }
-    static bool Up(const Platform::GameObject* screen) { return screen != nullptr && screen->activeInHierarchy(); }
+    static bool Up(const Platform::GameObject* screen) {
+        return screen != nullptr && screen->activeInHierarchy();
+    }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -103,20 +106,38 @@ struct Session {
         Frames(1);
     }
 
+    /// A key pressed for a frame and let go the next.
+    void Key(Platform::Key key) {
+        auto& input = engine.Service<Platform::InputService>();
+        input.PressKey(key);
+        Frames(1);
+        input.ReleaseKey(key);
+        Frames(1);
+    }
+
     int FullHearts(const Platform::GameObject* continueScreen) const {
         std::vector<Platform::Image*> images;
         continueScreen->GetComponentsInChildren(images);
         int full = 0;
         for (const Platform::Image* image : images) {
-            full += image->gameObject().name() == "Heart" && image->sprite == NS_Core::UiGraphicAssets::Controller()->HeartFull();
+            full += image->gameObject().name() == "Heart" &&
+                    image->sprite == NS_Core::UiGraphicAssets::Controller()->HeartFull();
         }
         return full;
     }
 
+    /// The back story of a new player, once the splash over it is gone, skipped.
+    void SkipBackStory() {
+        ASSERT_TRUE(
+            Until([this] { return Find("BackStorySkip") != nullptr && !Up(screens().loadingCanvas); }, 600))
+            << "a new player's back story";
+        Tap("BackStorySkip");
+        EXPECT_FALSE(Up(screens().backStoryCanvas));
+    }
+
     /// From the first start to a run in play: the back story skipped, the controls card read.
     void StartFirstRun() {
-        ASSERT_TRUE(Until([this] { return Find("BackStorySkip") != nullptr; }, 600)) << "a new player's back story";
-        Tap("BackStorySkip");
+        SkipBackStory();
         ASSERT_TRUE(Until([this] { return Up(screens().homeCanvas); }, 600));
         Tap("StartButton");
         EXPECT_EQ(Platform::Time::timeScale(), 0) << "the controls card freezes the game";
@@ -125,7 +146,8 @@ struct Session {
         EXPECT_EQ(Platform::Time::timeScale(), 1);
         EXPECT_TRUE(Up(screens().gameCanvas));
         EXPECT_FALSE(Up(screens().homeCanvas));
-        EXPECT_FALSE(NS_Core::NS_Singleton::TutorialController::controller->tutorialChecksInfo.isControlsOverlayTutorialOn);
+        EXPECT_FALSE(NS_Core::NS_Singleton::TutorialController::controller->tutorialChecksInfo
+                         .isControlsOverlayTutorialOn);
         // A player with gems, whose knock-outs all offer a continue.
         game().continueScreenAfter = 0;
         game().gemsSum = 50;
@@ -133,7 +155,8 @@ struct Session {
 
     /// Lets the astronaut fall out of the field; true once the continue screen is up.
     bool KnockedOutToContinue() {
-        return Until([this] { return Up(screens().continueCanvasNoAds) || Up(screens().continueCanvas); }, 1800);
+        return Until([this] { return Up(screens().continueCanvasNoAds) || Up(screens().continueCanvas); },
+                     1800);
     }
     Platform::GameObject* ContinueScreen() const {
         return Up(screens().continueCanvas) ? screens().continueCanvas : screens().continueCanvasNoAds;
@@ -227,4 +250,26 @@ TEST(Session, APauseAndResumeInTheMiddleOfARun) {
     s.GiveUpToGameOver();
     s.Tap("QuitButton");
     EXPECT_TRUE(s.Up(s.screens().homeCanvas));
+}
+
+TEST(Session, TheArrowKeysAndReturnAloneStartARunAndPayForAContinue) {
+    Session s;
+    s.SkipBackStory();
+    ASSERT_TRUE(s.Until([&s] { return Session::Up(s.screens().homeCanvas); }, 600));
+    s.Key(Platform::Key::Down); // selects the first button of the screen on top
+    s.Key(Platform::Key::Down); // on to the start button below the menu button
+    s.Key(Platform::Key::Return);
+    ASSERT_TRUE(Session::Up(NS_Core::NS_Singleton::TutorialController::controller->controlsTutorialScreen))
+        << "the controls card came up";
+    s.Key(Platform::Key::Down);
+    s.Key(Platform::Key::Return);
+    EXPECT_TRUE(Session::Up(s.screens().gameCanvas));
+    EXPECT_EQ(Platform::Time::timeScale(), 1);
+    s.game().continueScreenAfter = 0;
+    s.game().gemsSum = 50;
+    ASSERT_TRUE(s.KnockedOutToContinue());
+    s.Key(Platform::Key::Down);
+    s.Key(Platform::Key::Return);
+    EXPECT_EQ(static_cast<int>(s.game().gemsSum), 40) << "the first button of the offer pays";
+    EXPECT_TRUE(Session::Up(s.screens().gameCanvas));
 }
