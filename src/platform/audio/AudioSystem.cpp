@@ -132,9 +132,19 @@ void AudioSystem::OnFrame() {
         const std::int64_t target = std::llround(clockSeconds * sampleRate());
         while (clockFrames < target) {
             const int frames = static_cast<int>(std::min<std::int64_t>(kBlockFrames, target - clockFrames));
-            Render(frameScratch.data(), frames);
             if (output) {
+                Render(frameScratch.data(), frames);
                 output->Consume(frameScratch.data(), frames);
+            } else {
+                // Nothing takes the mix: the voices move on (they end, loop and fade as they
+                // would), but the groups' filters and the final mix are left out.
+                std::lock_guard guard(voiceMutex);
+                for (int left = frames; left > 0;) {
+                    const int block = std::min(left, kBlockFrames);
+                    MixVoices(block);
+                    left -= block;
+                    framesRendered.fetch_add(static_cast<std::uint64_t>(block), std::memory_order_relaxed);
+                }
             }
             clockFrames += frames;
         }
@@ -166,7 +176,7 @@ void AudioSystem::Render(float* interleavedStereo, int frames) {
     }
 }
 
-void AudioSystem::RenderBlock(float* out, int frames) {
+void AudioSystem::MixVoices(int frames) {
     const std::size_t busSize = static_cast<std::size_t>(kBlockFrames) * 2;
     std::fill(busScratch.begin(), busScratch.end(), 0.0f);
     for (Voice& voice : voices) {
@@ -178,6 +188,11 @@ void AudioSystem::RenderBlock(float* out, int frames) {
         }
         MixVoice(voice, busScratch.data() + busSize * static_cast<std::size_t>(voice.settings.group), frames);
     }
+}
+
+void AudioSystem::RenderBlock(float* out, int frames) {
+    const std::size_t busSize = static_cast<std::size_t>(kBlockFrames) * 2;
+    MixVoices(frames);
 
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
     for (std::size_t g = 0; g < buses.size(); ++g) {

@@ -112,6 +112,8 @@ private:
 
     void OnFrame();
     void RenderBlock(float* out, int frames);
+    /// Every playing voice into its group's bus (voiceMutex held); the voices advance.
+    void MixVoices(int frames);
     void MixVoice(Voice& voice, float* bus, int frames);
     int AllocateVoice();
     /// A copy of `voice` that fades out on its own, so cutting it off does not click.
