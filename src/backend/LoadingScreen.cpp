@@ -17,12 +17,6 @@ using NS_Singleton::SaveDataController;
 
 namespace {
 
-void Show(Platform::GameObject* object, bool on) {
-    if (object != nullptr) {
-        object->SetActive(on);
-    }
-}
-
 void SetAlpha(Platform::Image* image, float alpha) {
     if (image != nullptr) {
         image->color.a = Platform::Mathf::Clamp01(alpha);
@@ -53,7 +47,7 @@ Platform::Routine LoadingScreen::Fade(Platform::Image* image, float from, float 
 
 Platform::Routine LoadingScreen::StartSplashScreen() {
     FXAudioController::Play(&FXAudioController::FxPool::logo);
-    Show(splashBg != nullptr ? &splashBg->gameObject() : nullptr, true);
+    Platform::SetActive(splashBg != nullptr ? &splashBg->gameObject() : nullptr, true);
     SetAlpha(splashBg, 1);
     co_await Fade(splashLogo, 0, 1.002f, logoFadeInTime);
     co_await Platform::Seconds{holdLogoTime};
@@ -66,7 +60,7 @@ Platform::Routine LoadingScreen::StartSplashScreen() {
         save->PlayBackStory();
     }
     co_await Fade(splashBg, 1, -0.002f, bgFadeOutTime);
-    Show(splashBg != nullptr ? &splashBg->gameObject() : nullptr, false);
+    Platform::SetActive(splashBg != nullptr ? &splashBg->gameObject() : nullptr, false);
     splashRunning = false;
 }
 
@@ -79,9 +73,9 @@ Platform::Routine LoadingScreen::EnterWhenSplashEnds() {
 }
 
 void LoadingScreen::EnterTheGame() {
-    Show(bgImage, false);
-    Show(offlineModeButtons, false);
-    Show(loading, false);
+    Platform::SetActive(bgImage, false);
+    Platform::SetActive(offlineModeButtons, false);
+    Platform::SetActive(loading, false);
     Platform::Log::Info("Entering the game.");
     if (SaveDataController* save = SaveDataController::controller) {
         save->LoadAtStart();

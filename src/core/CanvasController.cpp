@@ -12,15 +12,11 @@ using NS_Events::UIEvents;
 namespace {
 
 void On(Platform::GameObject* object) {
-    if (object != nullptr) {
-        object->SetActive(true);
-    }
+    Platform::SetActive(object, true);
 }
 
 void Off(Platform::GameObject* object) {
-    if (object != nullptr) {
-        object->SetActive(false);
-    }
+    Platform::SetActive(object, false);
 }
 
 } // namespace

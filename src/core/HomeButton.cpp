@@ -18,12 +18,6 @@ using NS_Singleton::UI_AudioController;
 
 namespace {
 
-void Show(Platform::GameObject* object, bool on) {
-    if (object != nullptr) {
-        object->SetActive(on);
-    }
-}
-
 CanvasObjects* Canvases() {
     CanvasController* canvases = CanvasController::controller;
     return canvases != nullptr ? &canvases->canvasObjects : nullptr;
@@ -37,7 +31,7 @@ void HomeButton::OnEnable() {
 
 void HomeButton::ConfigNotification() {
     // Achievements waiting to be claimed light the dot; they arrive with the online profile.
-    Show(notificationIcon, false);
+    Platform::SetActive(notificationIcon, false);
 }
 
 void HomeButton::OnClickHomeButton() {
@@ -53,8 +47,8 @@ void HomeButton::OnClickHomeButton() {
     Platform::Analytics::CustomEvent("Open_Main_Menu");
     UI_AudioController::Play(&UI_AudioController::GuiAudioPool::openMenuSound);
     if (CanvasObjects* c = Canvases()) {
-        Show(c->mainMenuCanvas, true);
-        Show(c->homeCanvas, false);
+        Platform::SetActive(c->mainMenuCanvas, true);
+        Platform::SetActive(c->homeCanvas, false);
     }
 }
 
@@ -76,10 +70,10 @@ void ResumeButton::OnClickResumeButton() {
         UI_AudioController::Play(&UI_AudioController::GuiAudioPool::click);
         game->isGamePaused = false;
         if (c != nullptr) {
-            Show(c->gameCanvas, true);
+            Platform::SetActive(c->gameCanvas, true);
         }
     } else if (c != nullptr) {
-        Show(c->homeCanvas, true);
+        Platform::SetActive(c->homeCanvas, true);
         if (Platform::GameObject* menu = c->mainMenuCanvas) {
             Platform::Transform& root = menu->transform();
             if (root.childCount() > 0) {
@@ -91,7 +85,7 @@ void ResumeButton::OnClickResumeButton() {
         }
     }
     if (c != nullptr) {
-        Show(c->mainMenuCanvas, false);
+        Platform::SetActive(c->mainMenuCanvas, false);
     }
 }
 

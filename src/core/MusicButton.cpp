@@ -43,18 +43,7 @@ void MusicButton::OnClickMusicButton() {
     if (MusicController* music = MusicController::Controller()) {
         music->isMusicOn = !music->isMusicOn;
         Show(image, music->isMusicOn);
-        if (Platform::AudioSource* source = music->audioSource) {
-            if (music->isMusicOn) {
-                // A paused source resumes where it stopped; one that never started (or was
-                // stopped) does not resume, so it starts from the beginning.
-                source->UnPause();
-                if (!source->isPlaying()) {
-                    source->Play();
-                }
-            } else {
-                source->Pause();
-            }
-        }
+        music->ApplyMusicSwitch();
     }
     if (SaveDataController* save = SaveDataController::controller) {
         save->SaveGame();

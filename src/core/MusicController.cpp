@@ -98,4 +98,18 @@ void MusicController::OnQuit() {
     }
 }
 
+void MusicController::ApplyMusicSwitch() {
+    if (audioSource == nullptr) {
+        return;
+    }
+    if (!isMusicOn) {
+        audioSource->Pause();
+        return;
+    }
+    audioSource->UnPause();
+    if (!audioSource->isPlaying()) {
+        audioSource->Play();
+    }
+}
+
 } // namespace QuorvexAstronaut::NS_Core::NS_Singleton

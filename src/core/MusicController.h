@@ -27,6 +27,9 @@ public:
     void PlayMainMenuMusic();
     /// The in-run music, left running when it already plays.
     void PlayGamePlayMusic();
+    /// The source follows the music switch: paused while it is off, playing while it is on (from
+    /// where it paused, or from the start when it never played).
+    void ApplyMusicSwitch();
 
     Platform::AudioSource* audioSource = nullptr;
     std::shared_ptr<const Platform::AudioClip> menuMusic;

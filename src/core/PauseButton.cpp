@@ -21,12 +21,6 @@ namespace {
 
 constexpr long kClickVibration = 100;
 
-void Show(Platform::GameObject* object, bool on) {
-    if (object != nullptr) {
-        object->SetActive(on);
-    }
-}
-
 } // namespace
 
 void PauseButton::OnEnable() {
@@ -66,7 +60,7 @@ void PauseButton::OnClickPauseButton() {
     }
     UI_AudioController::Play(&UI_AudioController::GuiAudioPool::openMenuSound);
     UIEvents::RaiseOnClickPause();
-    Show(pausedBG, true);
+    Platform::SetActive(pausedBG, true);
     if (pauseButton != nullptr) {
         pauseButton->gameObject().SetActive(false);
     }
@@ -80,7 +74,7 @@ void PauseButton::OnClickYesButton() {
 
 void PauseButton::OnClickNoButton() {
     VibrationController::Vibrate(kClickVibration);
-    Show(warningScreen, false);
+    Platform::SetActive(warningScreen, false);
 }
 
 void PauseButton::CheckPauseOnReturn(bool hasFocus) {
@@ -109,8 +103,8 @@ void PauseButton::OnEnablePauseButton() {
 }
 
 void PauseButton::OnQuit() {
-    Show(pausedBG, false);
-    Show(warningScreen, false);
+    Platform::SetActive(pausedBG, false);
+    Platform::SetActive(warningScreen, false);
 }
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Buttons

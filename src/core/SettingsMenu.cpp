@@ -68,19 +68,9 @@ void SettingsMenu::OnClickMusicButton() {
     PlayClick();
     if (MusicController* music = MusicController::Controller()) {
         music->isMusicOn = !music->isMusicOn;
-        const GameController* game = GameController::controller;
-        Platform::AudioSource* source = music->audioSource;
-        if (source != nullptr && (game == nullptr || !game->isGamePaused)) {
-            if (music->isMusicOn) {
-                // A paused source resumes where it stopped; one that never started (or was
-                // stopped) does not resume, so it starts from the beginning.
-                source->UnPause();
-                if (!source->isPlaying()) {
-                    source->Play();
-                }
-            } else {
-                source->Pause();
-            }
+        // A paused run keeps its music as the pause left it.
+        if (const GameController* game = GameController::controller; game == nullptr || !game->isGamePaused) {
+            music->ApplyMusicSwitch();
         }
     }
     ShowFill(kMusicFill, MusicOn());

@@ -43,12 +43,6 @@ bool RunOver() {
     return game == nullptr || game->isGameOver;
 }
 
-void Show(Platform::GameObject* object, bool on) {
-    if (object != nullptr) {
-        object->SetActive(on);
-    }
-}
-
 } // namespace
 
 void ItemFunctioning::OnEnable() {
@@ -93,18 +87,18 @@ void ItemFunctioning::ActivateShieldAssetAroundPlayer(bool activate) {
     if (GameController* game = GameController::controller) {
         game->canDie = !activate;
     }
-    Show(activeItemAssets.shield, activate);
-    Show(activeItemAssets.shieldStart, activate);
+    Platform::SetActive(activeItemAssets.shield, activate);
+    Platform::SetActive(activeItemAssets.shieldStart, activate);
 }
 
 void ItemFunctioning::ActivateLaserAssetAroundPlayer(bool activate) {
-    Show(activeItemAssets.laser, activate);
-    Show(activeItemAssets.laserStart, activate);
+    Platform::SetActive(activeItemAssets.laser, activate);
+    Platform::SetActive(activeItemAssets.laserStart, activate);
 }
 
 void ItemFunctioning::ActivateMagnetAssetAroundPlayer(bool activate) {
-    Show(activeItemAssets.magnet, activate);
-    Show(activeItemAssets.magnetStart, activate);
+    Platform::SetActive(activeItemAssets.magnet, activate);
+    Platform::SetActive(activeItemAssets.magnetStart, activate);
 }
 
 void ItemFunctioning::DeactivateAllItems() {
@@ -112,13 +106,13 @@ void ItemFunctioning::DeactivateAllItems() {
          {&burstButton, &shieldButton, &laserButton, &matrixButton, &rocketButton}) {
         entry->ResetConfig();
     }
-    Show(activeItemAssets.rocket, false);
-    Show(activeItemAssets.laser, false);
-    Show(activeItemAssets.laserStart, false);
-    Show(activeItemAssets.shield, false);
-    Show(activeItemAssets.shieldStart, false);
-    Show(activeItemAssets.magnet, false);
-    Show(activeItemAssets.magnetStart, false);
+    Platform::SetActive(activeItemAssets.rocket, false);
+    Platform::SetActive(activeItemAssets.laser, false);
+    Platform::SetActive(activeItemAssets.laserStart, false);
+    Platform::SetActive(activeItemAssets.shield, false);
+    Platform::SetActive(activeItemAssets.shieldStart, false);
+    Platform::SetActive(activeItemAssets.magnet, false);
+    Platform::SetActive(activeItemAssets.magnetStart, false);
     for (StackItemButtonElements* entry :
          {&burstButton, &shieldButton, &laserButton, &matrixButton, &rocketButton}) {
         entry->UpdateSlotsFillImages();
@@ -209,7 +203,7 @@ void ItemFunctioning::StartRocket() {
         achievements->CheckAchievements(NS_Core::RocketFuel, true);
     }
     FXAudioController::Play(&FXAudioController::FxPool::rocketActivation);
-    Show(activeItemAssets.rocket, true);
+    Platform::SetActive(activeItemAssets.rocket, true);
 }
 
 void ItemFunctioning::StartMagnet() {
@@ -302,9 +296,9 @@ Platform::Routine ItemFunctioning::ItemFlicker(StackItemButtonElements& entry) {
     float counter = 0;
     while (counter <= kFlickerLimit && main->activeSelf()) {
         co_await Platform::Seconds{kFlickerStep};
-        Show(start, false);
+        Platform::SetActive(start, false);
         co_await Platform::Seconds{kFlickerStep};
-        Show(start, main->activeSelf());
+        Platform::SetActive(start, main->activeSelf());
         counter += kFlickerStep;
     }
 }

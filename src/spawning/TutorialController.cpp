@@ -15,12 +15,6 @@ using NS_Events::UIEvents;
 
 namespace {
 
-void Show(Platform::GameObject* object, bool on) {
-    if (object != nullptr) {
-        object->SetActive(on);
-    }
-}
-
 void SaveGame() {
     if (SaveDataController* save = SaveDataController::controller) {
         save->SaveGame();
@@ -41,12 +35,12 @@ void TutorialController::OnDisable() {
 
 void TutorialController::OnClickStart() {
     if (!tutorialChecksInfo.isControlsOverlayTutorialOn) {
-        Show(tutorialBackground, false);
+        Platform::SetActive(tutorialBackground, false);
     }
 }
 
 void TutorialController::OnClickRestart() {
-    Show(tutorialBackground, false);
+    Platform::SetActive(tutorialBackground, false);
 }
 
 void TutorialController::StartTutorialFirstTime() {
@@ -54,30 +48,30 @@ void TutorialController::StartTutorialFirstTime() {
         UIEvents::RaiseOnClickStartButton();
         return;
     }
-    Show(pauseButton, false);
-    Show(itemButtons, false);
+    Platform::SetActive(pauseButton, false);
+    Platform::SetActive(itemButtons, false);
     Platform::Time::SetTimeScale(0);
     if (CanvasController* canvases = CanvasController::controller) {
-        Show(canvases->canvasObjects.gameCanvas, true);
-        Show(canvases->canvasObjects.homeCanvas, false);
+        Platform::SetActive(canvases->canvasObjects.gameCanvas, true);
+        Platform::SetActive(canvases->canvasObjects.homeCanvas, false);
     }
-    Show(closeButton, false);
-    Show(controlsTutorialScreen, true);
+    Platform::SetActive(closeButton, false);
+    Platform::SetActive(controlsTutorialScreen, true);
 }
 
 void TutorialController::CloseTutorial() {
     if (controlsTutorialScreen == nullptr || !controlsTutorialScreen->activeSelf()) {
         return;
     }
-    Show(tutorialBackground, false);
-    Show(pauseButton, true);
-    Show(itemButtons, true);
-    Show(closeButton, true);
+    Platform::SetActive(tutorialBackground, false);
+    Platform::SetActive(pauseButton, true);
+    Platform::SetActive(itemButtons, true);
+    Platform::SetActive(closeButton, true);
     Platform::Time::SetTimeScale(1);
     isTutorialCurrentlyOn = false;
-    Show(controlsTutorialScreen, false);
+    Platform::SetActive(controlsTutorialScreen, false);
     if (CanvasController* canvases = CanvasController::controller) {
-        Show(canvases->canvasObjects.gameCanvas, true);
+        Platform::SetActive(canvases->canvasObjects.gameCanvas, true);
     }
     tutorialChecksInfo.isControlsOverlayTutorialOn = false;
     SaveGame();
@@ -85,12 +79,12 @@ void TutorialController::CloseTutorial() {
 }
 
 void TutorialController::ShowTutorialOverlay(NS_Items::ItemType itemType, const std::string& text) {
-    Show(itemPanel, true);
+    Platform::SetActive(itemPanel, true);
     Platform::Time::SetTimeScale(0);
     isTutorialCurrentlyOn = true;
-    Show(pauseButton, false);
+    Platform::SetActive(pauseButton, false);
     currentItemType = itemType;
-    Show(tutorialBackground, true);
+    Platform::SetActive(tutorialBackground, true);
     const auto index = static_cast<std::size_t>(itemType);
     if (tutorialPanelItemImage != nullptr && index < itemSprites.size()) {
         tutorialPanelItemImage->sprite = itemSprites[index];
@@ -108,9 +102,9 @@ void TutorialController::CloseItemTutorialOverlay() {
     if (index < itemButtonsFX.size() && itemButtonsFX[index] != nullptr) {
         itemButtonsFX[index]->Stop();
     }
-    Show(itemPanel, false);
-    Show(pauseButton, true);
-    Show(tutorialBackground, false);
+    Platform::SetActive(itemPanel, false);
+    Platform::SetActive(pauseButton, true);
+    Platform::SetActive(tutorialBackground, false);
     Platform::Time::SetTimeScale(1);
     isTutorialCurrentlyOn = false;
 }

@@ -156,4 +156,11 @@ private:
     std::size_t sceneIndex = 0;
 };
 
+/// Switches `object` on or off; nothing when there is no object (a scene part left unset).
+inline void SetActive(GameObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+
 } // namespace Platform
