@@ -1,9 +1,11 @@
 #include "platform/storage/FileIO.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +14,10 @@
 namespace Platform {
 
 namespace {
+
+// Bytes each write may store before it fails as on a full disk; set only by SimulateFullDiskAfter.
+constexpr std::size_t kNoDiskLimit = std::numeric_limits<std::size_t>::max();
+std::atomic<std::size_t> fullDiskAfter{kNoDiskLimit};
 
 void SetError(std::string* error, const std::filesystem::path& path, std::string_view what, int code) {
     if (error != nullptr) {
@@ -82,7 +88,13 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         SetError(error, path, "cannot create a temporary file", errno);
         return false;
     }
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+    const std::size_t fits = std::min(bytes.size(), fullDiskAfter.load());
+    bool written = WriteAll(fd, bytes.substr(0, fits));
+    if (written && fits < bytes.size()) {
+        errno = ENOSPC;
+        written = false;
+    }
+    if (!written || ::fsync(fd) != 0) {
         int code = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -103,6 +115,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     SyncFolder(path.parent_path());
     return true;
+}
+
+void SimulateFullDiskAfter(std::optional<std::size_t> bytes) {
+    fullDiskAfter = bytes.value_or(kNoDiskLimit);
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,5 +18,10 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::
 /// exist. On failure the target is untouched and no temporary file is left.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error = nullptr);
+
+/// Tests: every later WriteFileAtomically whose content is longer than `bytes` writes only its first
+/// `bytes` bytes and then fails as a full disk does (ENOSPC), leaving the target untouched and no
+/// temporary file; shorter content still fits and is written. nullopt turns it off.
+void SimulateFullDiskAfter(std::optional<std::size_t> bytes);
 
 } // namespace Platform

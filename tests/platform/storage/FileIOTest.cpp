@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +49,39 @@ TEST(FileIO, FailedWriteKeepsTheTargetAndNamesIt) {
     EXPECT_FALSE(WriteFileAtomically(blocked, "x", &error));
     EXPECT_NE(error.find("blocked"), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+    EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+}
+
+TEST(FileIO, WriteCutShortByAFullDiskKeepsTheOldFile) {
+    // Turns the hook off again even when an assertion ends the test early.
+    struct HookOff {
+        ~HookOff() { SimulateFullDiskAfter(std::nullopt); }
+    } hookOff;
+    PlatformTest::TempFolder folder;
+    const auto path = folder.File("save.json");
+    const std::string before = "{\"coins\": 12}";
+    const std::string after = "{\"coins\": 345, \"level\": 6}";
+    ASSERT_TRUE(WriteFileAtomically(path, before));
+
+    for (std::size_t cut = 0; cut < after.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        SimulateFullDiskAfter(cut);
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(path, after, &error));
+        EXPECT_NE(error.find("save.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+        EXPECT_EQ(ReadTextFile(path), before);
+        EXPECT_EQ(EntriesIn(folder.Path()), 1u);
+    }
+
+    SimulateFullDiskAfter(after.size());
+    ASSERT_TRUE(WriteFileAtomically(path, after));
+    EXPECT_EQ(ReadTextFile(path), after);
+
+    SimulateFullDiskAfter(std::nullopt);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, before + after, &error)) << error;
+    EXPECT_EQ(ReadTextFile(path), before + after);
     EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 

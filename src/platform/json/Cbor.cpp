@@ -1,0 +1,314 @@
+#include "platform/json/Cbor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "platform/json/Json.h"
+
+namespace Platform {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Length of the well-formed UTF-8 sequence that starts `text`, or 0 when there is none there
+// (overlong forms, surrogates and code points past U+10FFFF are not well-formed).
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
+        secondHigh = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        secondLow = lead == 0xF0 ? 0x90 : 0x80;
+        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        const unsigned char low = i == 1 ? secondLow : 0x80;
+        const unsigned char high = i == 1 ? secondHigh : 0xBF;
+        if (next < low || next > high) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    while (!text.empty()) {
+        std::size_t length = Utf8SequenceLength(text);
+        if (length == 0) {
+            return false;
+        }
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    while (!text.empty()) {
+        std::size_t length = Utf8SequenceLength(text);
+        if (length == 0) {
+            clean += "\xEF\xBF\xBD";
+            length = 1;
+        } else {
+            clean.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+    return clean;
+}
+
+std::string CleanText(const std::string& text) {
+    return IsValidUtf8(text) ? text : ReplaceInvalidUtf8(text);
+}
+
+OrderedJson ToLibrary(const JsonValue& value) {
+    switch (value.Kind()) {
+    case JsonKind::Null:
+        return nullptr;
+    case JsonKind::Bool:
+        return value.AsBool();
+    case JsonKind::Integer:
+        return value.AsInt();
+    case JsonKind::Number: {
+        // DecodeCbor refuses NaN and infinities, so they are written as DumpJson writes them.
+        double number = value.AsDouble();
+        return std::isfinite(number) ? OrderedJson(number) : OrderedJson(nullptr);
+    }
+    case JsonKind::String:
+        return CleanText(*value.StringPtr());
+    case JsonKind::Array: {
+        OrderedJson items = OrderedJson::array();
+        for (const JsonValue& item : value.Items()) {
+            items.push_back(ToLibrary(item));
+        }
+        return items;
+    }
+    case JsonKind::Object: {
+        OrderedJson members = OrderedJson::object();
+        for (const JsonMember& member : value.Members()) {
+            // emplace keeps an existing key, so the first of duplicated keys wins, as in Find.
+            members.emplace(CleanText(member.key), ToLibrary(member.value));
+        }
+        return members;
+    }
+    }
+    return nullptr;
+}
+
+// The library reads the chunks of an indefinite-length string by recursing once per nested
+// indefinite chunk, before any SAX event, so a long run of 0x7F bytes would exhaust the stack.
+// RFC 8949 allows only definite-length chunks of the string's own type; this walk over the item
+// heads (no stack: a container's items simply follow its head) refuses anything else before the
+// library sees it. Every other fault, truncation included, is left for the library to report.
+std::optional<std::string> FindBadStringChunk(std::string_view bytes) {
+    std::size_t at = 0;
+    int chunkMajor = -1;
+    while (at < bytes.size()) {
+        const auto initial = static_cast<unsigned char>(bytes[at]);
+        const int major = initial >> 5;
+        const unsigned info = initial & 0x1Fu;
+        if (chunkMajor >= 0) {
+            if (initial == 0xFF) {
+                chunkMajor = -1;
+                ++at;
+                continue;
+            }
+            if (major != chunkMajor || info == 31) {
+                return "chunk of an indefinite-length string at byte " + std::to_string(at + 1) +
+                       " is not a definite-length string of the same type";
+            }
+        }
+        ++at;
+        std::uint64_t argument = info;
+        if (info >= 24 && info <= 27) {
+            const std::size_t size = std::size_t{1} << (info - 24);
+            if (bytes.size() - at < size) {
+                return std::nullopt;
+            }
+            argument = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                argument = argument << 8 | static_cast<unsigned char>(bytes[at + i]);
+            }
+            at += size;
+        } else if (info >= 28 && info <= 30) {
+            return std::nullopt;
+        }
+        if (major == 2 || major == 3) {
+            if (info == 31) {
+                chunkMajor = major;
+            } else if (argument > bytes.size() - at) {
+                return std::nullopt;
+            } else {
+                at += static_cast<std::size_t>(argument);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Builds our JsonValue straight from the reader's events, keeping containers on an explicit stack.
+// The reader itself recurses once per open container, which the depth limit in Open bounds.
+class CborBuilder final : public nlohmann::json_sax<OrderedJson> {
+public:
+    std::optional<JsonValue> root;
+    std::string error;
+
+    bool null() override { return Add(JsonValue()); }
+    bool boolean(bool value) override { return Add(JsonValue(value)); }
+    bool number_integer(number_integer_t value) override {
+        // The reader only reports negative integers here, computing -1 - n in int64. For n >= 2^63
+        // that wraps to a value >= 0 which is 2^64 above the true one; like the unsigned integers
+        // beyond int64, it becomes a double.
+        if (value >= 0) {
+            return Add(JsonValue(static_cast<double>(value) - 18446744073709551616.0));
+        }
+        return Add(JsonValue(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override { return Add(JsonValue(value)); }
+    bool number_float(number_float_t value, const string_t&) override {
+        if (!std::isfinite(value)) {
+            error = "NaN and infinities have no JSON form";
+            return false;
+        }
+        return Add(JsonValue(value));
+    }
+    bool string(string_t& value) override {
+        if (!IsValidUtf8(value)) {
+            error = "text string is not valid UTF-8";
+            return false;
+        }
+        return Add(JsonValue(std::move(value)));
+    }
+    bool binary(binary_t&) override {
+        error = "byte strings have no JSON form";
+        return false;
+    }
+    // The declared length is not trusted: it may claim far more items than the input holds, so
+    // nothing is reserved from it and the items are counted as they arrive.
+    bool start_object(std::size_t) override { return Open(false); }
+    bool key(string_t& value) override {
+        if (!IsValidUtf8(value)) {
+            error = "map key is not valid UTF-8";
+            return false;
+        }
+        open.back().pendingKey = std::move(value);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) override {
+        error = failure.what();
+        // Drop the library's "[json.exception.parse_error.110] " tag; the rest says where and why.
+        if (std::size_t tagEnd = error.find("] ");
+            !error.empty() && error.front() == '[' && tagEnd != std::string::npos) {
+            error.erase(0, tagEnd + 2);
+        }
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool isArray = false;
+        JsonValue::Array items;
+        JsonValue::Object members;
+        std::string pendingKey;
+    };
+    std::vector<Frame> open;
+
+    bool Add(JsonValue value) {
+        if (open.empty()) {
+            root = std::move(value);
+            return true;
+        }
+        Frame& parent = open.back();
+        if (parent.isArray) {
+            parent.items.push_back(std::move(value));
+        } else {
+            // No duplicate check, as in ParseJson: Find answers with the first of duplicated keys.
+            parent.members.push_back(JsonMember{std::move(parent.pendingKey), std::move(value)});
+        }
+        return true;
+    }
+
+    bool Open(bool isArray) {
+        if (open.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            error = "CBOR nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
+        open.push_back(Frame{isArray, {}, {}, {}});
+        return true;
+    }
+
+    bool Close() {
+        Frame done = std::move(open.back());
+        open.pop_back();
+        return Add(done.isArray ? JsonValue(std::move(done.items)) : JsonValue(std::move(done.members)));
+    }
+};
+
+void SetError(std::string* error, std::string text) {
+    if (error != nullptr) {
+        *error = std::move(text);
+    }
+}
+
+} // namespace
+
+std::string EncodeCbor(const JsonValue& value) {
+    try {
+        std::string bytes;
+        OrderedJson::to_cbor(ToLibrary(value), bytes);
+        return bytes;
+    } catch (const std::exception&) {
+        // Only allocation can fail here.
+        return {};
+    }
+}
+
+std::optional<JsonValue> DecodeCbor(std::string_view bytes, std::string* error) {
+    if (std::optional<std::string> badChunk = FindBadStringChunk(bytes)) {
+        SetError(error, std::move(*badChunk));
+        return std::nullopt;
+    }
+    CborBuilder builder;
+    bool parsed = false;
+    try {
+        // strict: bytes left over after the top-level item are an error.
+        parsed = OrderedJson::sax_parse(bytes.begin(), bytes.end(), &builder,
+                                        nlohmann::json::input_format_t::cbor, true);
+    } catch (const std::exception& failure) {
+        builder.error = failure.what();
+        parsed = false;
+    }
+    if (!parsed || !builder.root) {
+        SetError(error, builder.error.empty() ? "invalid CBOR" : builder.error);
+        return std::nullopt;
+    }
+    return std::move(builder.root);
+}
+
+} // namespace Platform
