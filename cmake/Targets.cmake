@@ -28,10 +28,11 @@ function(astronaut_library name)
     target_link_libraries(${name} PRIVATE astronaut_warnings)
 endfunction()
 
-# astronaut_test(<name> DIRS <folders...> LIBS <libraries...>)
-# One GoogleTest executable; each test case becomes a CTest test.
+# astronaut_test(<name> DIRS <folders...> LIBS <libraries...> [SKIP_SUITES <suites...>])
+# One GoogleTest executable; each test case becomes a CTest test, except those of SKIP_SUITES,
+# which need a setting of their own and get their own add_test.
 function(astronaut_test name)
-    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;SKIP_SUITES" ${ARGN})
     set(sources "")
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -45,5 +46,13 @@ function(astronaut_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                           astronaut_warnings)
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    set(filter "")
+    if(ARG_SKIP_SUITES)
+        list(TRANSFORM ARG_SKIP_SUITES APPEND ".*")
+        list(JOIN ARG_SKIP_SUITES ":" skipped)
+        set(filter TEST_FILTER "-${skipped}")
+    endif()
+    # No test writes into the user's own data folder: the default one is under the build tree.
+    gtest_discover_tests(${name} ${filter} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 120 ENVIRONMENT "ASTRONAUT_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
 endfunction()
