@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -66,7 +67,12 @@ std::filesystem::path DataFolder::Path() {
     FolderState& state = State();
     std::lock_guard lock(state.mutex);
     if (!state.path) {
-        state.path = PrefPath();
+        const char* chosen = std::getenv(kEnvironmentVariable);
+        if (chosen != nullptr && *chosen != '\0' && Create(chosen, nullptr)) {
+            state.path = chosen;
+        } else {
+            state.path = PrefPath();
+        }
     }
     return *state.path;
 }

@@ -35,21 +35,41 @@ TEST(DataFolder, SetRefusesAPathThatCannotBeAFolderAndKeepsThePreviousOne) {
     DataFolder::Reset();
 }
 
-TEST(DataFolder, WithoutSetUsesThePrefPathOfTheGame) {
+/// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : variable(name) {
+        if (const char* previous = std::getenv(name)) {
+            saved = previous;
+        }
+        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnvironment() { saved ? ::setenv(variable, saved->c_str(), 1) : ::unsetenv(variable); }
+
+private:
+    const char* variable;
+    std::optional<std::string> saved;
+};
+
+TEST(DataFolder, WithoutSetUsesTheNamedFolderElseThePrefPathOfTheGame) {
     PlatformTest::TempFolder folder;
     // SDL builds the pref path from XDG_DATA_HOME on Linux, so the test never touches the home folder.
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    std::optional<std::string> saved =
-        previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
-    ::setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+    ScopedEnvironment xdg("XDG_DATA_HOME", folder.Path().c_str());
+    {
+        ScopedEnvironment named(DataFolder::kEnvironmentVariable, nullptr);
+        DataFolder::Reset();
+        const std::filesystem::path path = DataFolder::Path();
+        EXPECT_EQ(path, folder.Path() / "Quorvex" / "Astronaut");
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+    }
+    {
+        const std::filesystem::path chosen = folder.Path() / "chosen" / "here";
+        ScopedEnvironment named(DataFolder::kEnvironmentVariable, chosen.c_str());
+        DataFolder::Reset();
+        EXPECT_EQ(DataFolder::Path(), chosen);
+        EXPECT_TRUE(std::filesystem::is_directory(chosen)) << "made on first use";
+    }
     DataFolder::Reset();
-
-    std::filesystem::path path = DataFolder::Path();
-
-    saved ? ::setenv("XDG_DATA_HOME", saved->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
-    DataFolder::Reset();
-    EXPECT_EQ(path, folder.Path() / "Quorvex" / "Astronaut");
-    EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 } // namespace
