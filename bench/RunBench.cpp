@@ -12,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/AssetFolder.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/time/Time.h"
 #include "player/Bullet.h"
 #include "player/ItemFunctioning.h"
@@ -24,7 +25,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -38,6 +41,11 @@ struct HeadlessGame {
     App::Autopilot* pilot = nullptr;
 
     explicit HeadlessGame(std::uint32_t seed) {
+        // Every game is a first start, in a folder of the bench's own.
+        const std::filesystem::path data = std::filesystem::temp_directory_path() / "astronaut-bench";
+        Platform::DataFolder::Set(data);
+        std::error_code ignored;
+        std::filesystem::remove(data / "zel.astronaut", ignored);
         Platform::Random::InitState(seed);
         auto& render = Platform::RenderWorld::Of(engine);
         render.SetBackend(std::make_unique<Platform::NullRenderBackend>());

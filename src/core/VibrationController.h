@@ -7,7 +7,7 @@ namespace QuorvexAstronaut::NS_Core {
 /// The device vibrator, behind the player's vibration switch.
 class VibrationController {
 public:
-    /// Saved as the player's vibration switch.
+    /// Saved as the player's vibration switch (a new player's record turns it off).
     static inline bool isVibrationOn = true;
 
     static void Vibrate(long milliseconds) {

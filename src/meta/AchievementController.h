@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "meta/AchievementInfo.h"
+
+#include <vector>
 
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
@@ -13,6 +16,10 @@ public:
 
     /// Set while the fire barrage runs: a killing hit of 100 then also counts for Supremacy.
     bool isBurstFire = false;
+    /// The achievements, in the order of their names.
+    std::vector<AchievementInfo> achievementInfo;
+    /// Progress made offline, still to be sent.
+    std::vector<AchievementInfo> offlineModeAchievementsWithProgress;
 };
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Singleton

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/SavableObject.h"
 #include "player/ItemType.h"
 
 #include <string>
@@ -7,7 +8,22 @@
 namespace QuorvexAstronaut::NS_Core {
 
 /// One upgradable power-up: how many charges of it the item stack can hold now and at most.
-struct ItemUpgradeInfo {
+struct ItemUpgradeInfo : SavableObject {
+    static constexpr const char* kClassName = "QuorvexAstronaut.NS_Core.ItemUpgradeInfo";
+    template <class Self, class Visit> static void Fields(Self& self, Visit& visit) {
+        visit("id", self.id);
+        visit("itemUserId", self.itemUserId);
+        visit("name", self.name);
+        visit("description", self.description);
+        visit("itemType", self.itemType);
+        visit("itemTimeToAdd", self.itemTimeToAdd);
+        visit("maxTimeToAdd", self.maxTimeToAdd);
+        visit("currentItemNoOfSlots", self.currentItemNoOfSlots);
+        visit("maxSlots", self.maxSlots);
+        visit("price", self.price);
+        visit("priceMultiplier", self.priceMultiplier);
+    }
+
     ItemUpgradeInfo() = default;
     ItemUpgradeInfo(int idValue, std::string nameValue, std::string descriptionValue, NS_Items::ItemType type,
                     float timeToAdd, float maxTime, int slots, int slotsMax, int priceValue, int multiplier)

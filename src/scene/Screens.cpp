@@ -1,7 +1,9 @@
 #include "scene/Screens.h"
 
+#include "backend/BackController.h"
 #include "backend/LoadingScreen.h"
 #include "backend/SaveDataController.h"
+#include "backend/StoreAuthentication.h"
 #include "core/BackStory.h"
 #include "core/CanvasController.h"
 #include "core/ContinueButton.h"
@@ -18,7 +20,9 @@
 #include "core/SoundButton.h"
 #include "core/StopWatch.h"
 #include "core/VibrationButton.h"
+#include "meta/AchievementController.h"
 #include "meta/CurrentBalanceView.h"
+#include "meta/SkinController.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/GameObject.h"
@@ -35,6 +39,7 @@
 #include "player/ItemFunctioning.h"
 #include "scene/ItemStackScreen.h"
 #include "services/AdsController.h"
+#include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
 
 #include <algorithm>
@@ -623,7 +628,6 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     auto& ads = scene.CreateObject("AdsController").AddComponent<NS_Core::NS_Singleton::AdsController>();
     ads.defaultContinueGemPrice = input.tuning.defaultContinueGemPrice;
     ads.continueGemPrice = input.tuning.defaultContinueGemPrice;
-    scene.CreateObject("SaveDataController").AddComponent<NS_Core::NS_Singleton::SaveDataController>();
 
     BuildRun(s);
     BuildHome(s);
@@ -638,6 +642,14 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     scene.CreateObject("CanvasController")
         .AddComponent<NS_Core::NS_Singleton::CanvasController>()
         .canvasObjects = s.canvases;
+    // The controllers the save file fills, then the save file itself, made last: it reads the
+    // file as it wakes and hands the record to every controller above.
+    scene.CreateObject("SkinController").AddComponent<NS_Core::NS_Singleton::SkinController>();
+    scene.CreateObject("AchievementController").AddComponent<NS_Core::NS_Singleton::AchievementController>();
+    scene.CreateObject("InAppRatingController").AddComponent<NS_Core::NS_Singleton::InAppRatingController>();
+    scene.CreateObject("BackController").AddComponent<NS_Core::NS_Singleton::BackController>();
+    scene.CreateObject("StoreAuthentication").AddComponent<NS_Core::NS_Singleton::StoreAuthentication>();
+    scene.CreateObject("SaveDataController").AddComponent<NS_Core::NS_Singleton::SaveDataController>();
 }
 
 } // namespace QuorvexAstronaut::Scene

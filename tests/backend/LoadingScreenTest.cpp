@@ -44,7 +44,6 @@ struct Sample {
 /// canvases, the data folder pointed at an empty temp folder (or one holding a save file).
 struct StartWorld : TestSupport::TestWorld {
     PlatformTest::TempFolder data;
-    SaveDataController& save = Create("save").AddComponent<SaveDataController>();
     CanvasController& canvases = Create("canvases").AddComponent<CanvasController>();
     Platform::GameObject& home = Create("home");
     Platform::GameObject& backStory = Create("back story");
@@ -59,10 +58,12 @@ struct StartWorld : TestSupport::TestWorld {
     StartWorld(const Durations& d, bool saveFileExists) {
         Platform::DataFolder::Set(data.Path());
         if (saveFileExists) {
-            std::ofstream(data.File(std::string(SaveDataController::kSaveFileName))) << "{}";
+            std::ofstream(data.File(std::string(SaveDataController::FILE_NAME))) << "{}";
         }
         canvases.canvasObjects.homeCanvas = &home;
         canvases.canvasObjects.backStoryCanvas = &backStory;
+        // As in the game, the save file is read as its controller wakes, before the splash.
+        Create("save").AddComponent<SaveDataController>();
         home.SetActive(false);
         backStory.SetActive(false);
         // As the scene was saved: the splash half shown, the logo opaque.

@@ -8,6 +8,7 @@
 #include "services/AdsController.h"
 #include "spawning/SpawnLevelController.h"
 #include "spawning/TutorialController.h"
+#include "support/SaveCounter.h"
 #include "support/TestWorld.h"
 
 #include "support/EventCounter.h"
@@ -270,11 +271,7 @@ public:
     void ReuseAudioClip(const Platform::ObjectTemplate* clip, bool) override { played.push_back(clip); }
     std::vector<const Platform::ObjectTemplate*> played;
 };
-class SaveLog : public QuorvexAstronaut::NS_Core::NS_Singleton::SaveDataController {
-public:
-    void SaveGame() override { ++saves; }
-    int saves = 0;
-};
+using SaveLog = TestSupport::SaveCounter;
 } // namespace
 
 TEST(GameController, TheFirstGemShowsItsTutorialOnceWithTheGemSound) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "services/AdsController.h"
 #include "support/EventCounter.h"
+#include "support/SaveCounter.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,7 @@ using TestSupport::EventCounter;
 
 namespace {
 
-class SaveLog final : public NS_Core::NS_Singleton::SaveDataController {
-public:
-    void SaveGame() override { ++saves; }
-    int saves = 0;
-};
+using SaveLog = TestSupport::SaveCounter;
 
 /// Notes, as its object goes off, whether another object was on at that moment.
 class OffWatch final : public Platform::Component {

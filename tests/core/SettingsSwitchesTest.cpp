@@ -16,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/ui/Image.h"
+#include "support/SaveCounter.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +42,7 @@ using NS_Core::NS_Singleton::UI_AudioController;
 namespace {
 
 /// Counts the saves instead of writing a file.
-class CountingSave : public SaveDataController {
-public:
-    void SaveGame() override { ++saves; }
-    int saves = 0;
-};
+using CountingSave = TestSupport::SaveCounter;
 
 /// Rides on each copy of the click sound: counts the copies the interface pool hands out.
 class ClickHeard : public Platform::Component, public IPoolObject {

@@ -8,6 +8,7 @@
 #include "platform/math/AnimationCurve.h"
 #include "platform/time/Time.h"
 #include "support/EventCounter.h"
+#include "support/SaveCounter.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -162,11 +163,7 @@ TEST(TimeController, QuitStopsTheBlendsAndRestoresFullSpeed) {
 namespace {
 
 /// Counts the saves of the run's end.
-class SaveLog final : public QuorvexAstronaut::NS_Core::NS_Singleton::SaveDataController {
-public:
-    void SaveGame() override { ++saves; }
-    int saves = 0;
-};
+using SaveLog = TestSupport::SaveCounter;
 
 } // namespace
 

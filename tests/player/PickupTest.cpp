@@ -22,6 +22,7 @@
 #include "player/ShieldItem.h"
 #include "player/StarPickUp.h"
 #include "spawning/TutorialController.h"
+#include "support/SaveCounter.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -80,11 +81,7 @@ public:
     std::vector<std::pair<ItemType, std::string>> shown;
 };
 
-class SaveLog final : public SaveDataController {
-public:
-    void SaveGame() override { ++saves; }
-    int saves = 0;
-};
+using SaveLog = TestSupport::SaveCounter;
 
 constexpr SoundField kSounds[] = {
     &FXAudioController::FxPool::fireBarragePickUp, &FXAudioController::FxPool::laserPickUp,

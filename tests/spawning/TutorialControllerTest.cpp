@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/EventCounter.h"
+#include "support/SaveCounter.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +31,16 @@ using TutorialFlag = bool TutorialChecksInfo::*;
 namespace {
 
 /// Counts the saves and keeps the tutorial flags as they were written, standing in for the file.
-class SaveLog final : public SaveDataController {
+class SaveLog final : public TestSupport::SaveCounter {
 public:
-    void SaveGame() override {
-        ++saves;
+    std::optional<TutorialChecksInfo> saved;
+
+private:
+    void OnSaved() override {
         if (TutorialController::controller != nullptr) {
             saved = TutorialController::controller->tutorialChecksInfo;
         }
     }
-    int saves = 0;
-    std::optional<TutorialChecksInfo> saved;
 };
 
 /// The run screen as the tutorial sees it: home and game canvases, the run's buttons, the controls
