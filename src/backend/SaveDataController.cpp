@@ -62,6 +62,11 @@ void SaveDataController::Awake() {
     }
     StartRoutine(LoadingCanvasBackUp());
     LoadSavedFile();
+    HandOverLoadedRecord();
+    LoadJwtConfig();
+}
+
+void SaveDataController::HandOverLoadedRecord() {
     LoadTutorialChecks();
     LoadOfflineStorageMode();
     LoadSoundConfig();
@@ -69,7 +74,6 @@ void SaveDataController::Awake() {
     LoadItemInfo();
     LoadAchievementInfo();
     LoadOtherData();
-    LoadJwtConfig();
 }
 
 void SaveDataController::OnEnable() {
@@ -362,13 +366,7 @@ void SaveDataController::LoadNewData() {
     loadedSaveData = NS_Core::SaveData{};
     // The new player's values reach the controllers as a loaded record's do, so the first save
     // writes them rather than whatever the controllers started with.
-    LoadTutorialChecks();
-    LoadOfflineStorageMode();
-    LoadSoundConfig();
-    LoadSkinInfo();
-    LoadItemInfo();
-    LoadAchievementInfo();
-    LoadOtherData();
+    HandOverLoadedRecord();
     LoadData();
     SaveGame();
 }

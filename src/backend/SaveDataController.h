@@ -117,6 +117,8 @@ public:
     bool hasLocalSaveData = false;
 
 private:
+    /// The Load* steps above, in their order.
+    void HandOverLoadedRecord();
     void OnUserLoggedInAgain();
     Platform::Routine LoadingCanvasBackUp();
     /// The key that seals the tokens; none (and one log line) when no place can keep it.

@@ -1,5 +1,7 @@
 #include "platform/json/Cbor.h"
 
+#include "platform/json/JsonSaxBuilder.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -169,15 +171,12 @@ std::optional<std::string> FindBadStringChunk(std::string_view bytes) {
     return std::nullopt;
 }
 
-// Builds our JsonValue straight from the reader's events, keeping containers on an explicit stack.
-// The reader itself recurses once per open container, which the depth limit in Open bounds.
-class CborBuilder final : public nlohmann::json_sax<OrderedJson> {
+// The shared builder, stricter about what CBOR can hold that JSON cannot. The reader itself
+// recurses once per open container, which the builder's depth limit bounds.
+class CborBuilder final : public JsonDetail::JsonSaxBuilder {
 public:
-    std::optional<JsonValue> root;
-    std::string error;
+    CborBuilder() : JsonSaxBuilder("CBOR") {}
 
-    bool null() override { return Add(JsonValue()); }
-    bool boolean(bool value) override { return Add(JsonValue(value)); }
     bool number_integer(number_integer_t value) override {
         // The reader only reports negative integers here, computing -1 - n in int64. For n >= 2^63
         // that wraps to a value >= 0 which is 2^64 above the true one; like the unsigned integers
@@ -187,7 +186,6 @@ public:
         }
         return Add(JsonValue(value));
     }
-    bool number_unsigned(number_unsigned_t value) override { return Add(JsonValue(value)); }
     bool number_float(number_float_t value, const string_t&) override {
         if (!std::isfinite(value)) {
             error = "NaN and infinities have no JSON form";
@@ -206,67 +204,12 @@ public:
         error = "byte strings have no JSON form";
         return false;
     }
-    // The declared length is not trusted: it may claim far more items than the input holds, so
-    // nothing is reserved from it and the items are counted as they arrive.
-    bool start_object(std::size_t) override { return Open(false); }
     bool key(string_t& value) override {
         if (!IsValidUtf8(value)) {
             error = "map key is not valid UTF-8";
             return false;
         }
-        open.back().pendingKey = std::move(value);
-        return true;
-    }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(true); }
-    bool end_array() override { return Close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) override {
-        error = failure.what();
-        // Drop the library's "[json.exception.parse_error.110] " tag; the rest says where and why.
-        if (std::size_t tagEnd = error.find("] ");
-            !error.empty() && error.front() == '[' && tagEnd != std::string::npos) {
-            error.erase(0, tagEnd + 2);
-        }
-        return false;
-    }
-
-private:
-    struct Frame {
-        bool isArray = false;
-        JsonValue::Array items;
-        JsonValue::Object members;
-        std::string pendingKey;
-    };
-    std::vector<Frame> open;
-
-    bool Add(JsonValue value) {
-        if (open.empty()) {
-            root = std::move(value);
-            return true;
-        }
-        Frame& parent = open.back();
-        if (parent.isArray) {
-            parent.items.push_back(std::move(value));
-        } else {
-            // No duplicate check, as in ParseJson: Find answers with the first of duplicated keys.
-            parent.members.push_back(JsonMember{std::move(parent.pendingKey), std::move(value)});
-        }
-        return true;
-    }
-
-    bool Open(bool isArray) {
-        if (open.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
-            error = "CBOR nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-            return false;
-        }
-        open.push_back(Frame{isArray, {}, {}, {}});
-        return true;
-    }
-
-    bool Close() {
-        Frame done = std::move(open.back());
-        open.pop_back();
-        return Add(done.isArray ? JsonValue(std::move(done.items)) : JsonValue(std::move(done.members)));
+        return JsonSaxBuilder::key(value);
     }
 };
 

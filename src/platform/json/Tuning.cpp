@@ -31,8 +31,8 @@ bool SameKind(const JsonValue& value, const JsonValue& reference) {
     return reference.IsNull() || value.Kind() == reference.Kind();
 }
 
-void Check(const JsonValue& document, const JsonValue& reference, const std::string& prefix, std::string_view file,
-           std::vector<std::string>& problems) {
+void Check(const JsonValue& document, const JsonValue& reference, const std::string& prefix,
+           std::string_view file, std::vector<std::string>& problems) {
     for (const auto& member : document.Members()) {
         const std::string path = prefix.empty() ? member.key : prefix + "." + member.key;
         const JsonValue* expected = reference.Find(member.key);
@@ -52,7 +52,8 @@ void Check(const JsonValue& document, const JsonValue& reference, const std::str
 
 } // namespace
 
-std::vector<std::string> CheckTuningKeys(const JsonValue& document, const JsonValue& reference, std::string_view file) {
+std::vector<std::string> CheckTuningKeys(const JsonValue& document, const JsonValue& reference,
+                                         std::string_view file) {
     std::vector<std::string> problems;
     if (document.IsObject() && reference.IsObject()) {
         Check(document, reference, "", file, problems);
