@@ -1,6 +1,6 @@
 #include "platform/json/Cbor.h"
 
-#include "platform/json/JsonSaxBuilder.h"
+#include "platform/json/JsonLibrary.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +14,7 @@
 
 namespace Platform {
 
-namespace {
+namespace JsonDetail {
 
 using OrderedJson = nlohmann::ordered_json;
 
@@ -119,6 +119,14 @@ OrderedJson ToLibrary(const JsonValue& value) {
     }
     return nullptr;
 }
+
+} // namespace JsonDetail
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+using JsonDetail::IsValidUtf8;
+using JsonDetail::ToLibrary;
 
 // The library reads the chunks of an indefinite-length string by recursing once per nested
 // indefinite chunk, before any SAX event, so a long run of 0x7F bytes would exhaust the stack.

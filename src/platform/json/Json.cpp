@@ -1,6 +1,6 @@
 #include "platform/json/Json.h"
 
-#include "platform/json/JsonSaxBuilder.h"
+#include "platform/json/JsonLibrary.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,36 +15,6 @@ namespace Platform {
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-
-OrderedJson ToLibrary(const JsonValue& value) {
-    switch (value.Kind()) {
-    case JsonKind::Null:
-        return nullptr;
-    case JsonKind::Bool:
-        return value.AsBool();
-    case JsonKind::Integer:
-        return value.AsInt();
-    case JsonKind::Number:
-        return value.AsDouble();
-    case JsonKind::String:
-        return *value.StringPtr();
-    case JsonKind::Array: {
-        OrderedJson items = OrderedJson::array();
-        for (const JsonValue& item : value.Items()) {
-            items.push_back(ToLibrary(item));
-        }
-        return items;
-    }
-    case JsonKind::Object: {
-        OrderedJson members = OrderedJson::object();
-        for (const JsonMember& member : value.Members()) {
-            members[member.key] = ToLibrary(member.value);
-        }
-        return members;
-    }
-    }
-    return nullptr;
-}
 
 void SetError(std::string* error, std::string text) {
     if (error != nullptr) {
@@ -73,7 +43,7 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string* error, bo
 
 std::string DumpJson(const JsonValue& value, int indent) {
     try {
-        return ToLibrary(value).dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
+        return JsonDetail::ToLibrary(value).dump(indent, ' ', false, OrderedJson::error_handler_t::replace);
     } catch (const std::exception&) {
         // Only allocation can fail here; an empty document is the safe answer.
         return "null";

@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to src/platform/json/: carries the JSON library, so only the .cpp files that read
-// documents through it include this header.
+// Internal to src/platform/json/: the bridge between our JsonValue and the JSON library, which it
+// carries, so only the .cpp files that read or write documents through the library include it.
 
 #include "platform/json/Json.h"
 
@@ -9,10 +9,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace Platform::JsonDetail {
+
+/// The library's document of `value`: members in order, the first of duplicated keys kept (as
+/// Find answers), invalid UTF-8 replaced with U+FFFD, NaN and infinities as null.
+nlohmann::ordered_json ToLibrary(const JsonValue& value);
+bool IsValidUtf8(std::string_view text);
 
 /// Builds our JsonValue straight from a reader's events (JSON text or CBOR): no intermediate
 /// library document, and containers on an explicit stack whose depth is bounded, so deep input
