@@ -322,7 +322,8 @@ TEST(SaveDataController, ASaveCutShortAtAnyByteLeavesThePreviousSaveWhole) {
     NS_Core::SaveData next;
     w.save->SaveData(next);
     const std::size_t size = Platform::EncodeCbor(SaveDataCodec::Encode(next)).size();
-    for (std::size_t cut = 0; cut < size; cut += 7) {
+    // Every byte is a cut in the file layer's own test; here a cut in every stretch of the record.
+    for (std::size_t cut = 0; cut < size; cut += 37) {
         SCOPED_TRACE(cut);
         Platform::SimulateFullDiskAfter(cut);
         EXPECT_FALSE(w.save->Write(next));
