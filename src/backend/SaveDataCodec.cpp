@@ -25,7 +25,7 @@ concept Record = requires {
     T::kClassName;
 };
 
-template <class T> std::string TypeName() {
+template <class T> std::string MakeTypeName() {
     if constexpr (std::is_same_v<T, bool>) {
         return "Boolean";
     } else if constexpr (std::is_enum_v<T> || std::is_same_v<T, int>) {
@@ -35,9 +35,9 @@ template <class T> std::string TypeName() {
     } else if constexpr (std::is_same_v<T, std::string>) {
         return "String";
     } else if constexpr (IsVector<T>::value) {
-        return "List<" + TypeName<typename T::value_type>() + ">";
+        return "List<" + MakeTypeName<typename T::value_type>() + ">";
     } else if constexpr (IsOptional<T>::value) {
-        return TypeName<typename T::value_type>();
+        return MakeTypeName<typename T::value_type>();
     } else {
         static_assert(Record<T>,
                       "a save field is a bool, int, enum, float, string, record, list or optional");
@@ -45,16 +45,28 @@ template <class T> std::string TypeName() {
     }
 }
 
+/// The name a field of type T is written with ("Int32", "List<QuorvexAstronaut.NS_Core.SkinInfo>").
+template <class T> const std::string& TypeName() {
+    static const std::string name = MakeTypeName<T>();
+    return name;
+}
+
 template <class T> JsonValue EncodeValue(const T& value);
+
+/// An object of two members, built by moving (an initializer list would copy the values).
+JsonValue Pair(const char* firstKey, JsonValue first, const char* secondKey, JsonValue second) {
+    JsonValue::Object members;
+    members.reserve(2);
+    members.push_back({firstKey, std::move(first)});
+    members.push_back({secondKey, std::move(second)});
+    return JsonValue(std::move(members));
+}
 
 /// Writes each field of a record as { "type", "value" }.
 struct FieldWriter {
     JsonValue::Object fields;
     template <class T> void operator()(const char* name, const T& value) {
-        JsonValue field = JsonValue::MakeObject();
-        field["type"] = TypeName<T>();
-        field["value"] = EncodeValue(value);
-        fields.push_back({name, std::move(field)});
+        fields.push_back({name, Pair("type", JsonValue(TypeName<T>()), "value", EncodeValue(value))});
     }
 };
 
@@ -72,10 +84,7 @@ template <class T> JsonValue EncodeValue(const T& value) {
     } else if constexpr (Record<T>) {
         FieldWriter writer;
         T::Fields(value, writer);
-        JsonValue record = JsonValue::MakeObject();
-        record["class"] = T::kClassName;
-        record["fields"] = JsonValue(std::move(writer.fields));
-        return record;
+        return Pair("class", JsonValue(T::kClassName), "fields", JsonValue(std::move(writer.fields)));
     } else {
         return JsonValue(value);
     }

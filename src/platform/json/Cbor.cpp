@@ -4,9 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -229,10 +233,129 @@ void SetError(std::string* error, std::string text) {
 
 } // namespace
 
+namespace {
+
+/// Writes CBOR straight from our values: one pass, no library document in between.
+class CborWriter {
+public:
+    explicit CborWriter(std::string& output) : out(output) {}
+
+    void Write(const JsonValue& value) {
+        switch (value.Kind()) {
+        case JsonKind::Null:
+            out.push_back(static_cast<char>(0xF6));
+            return;
+        case JsonKind::Bool:
+            out.push_back(static_cast<char>(value.AsBool() ? 0xF5 : 0xF4));
+            return;
+        case JsonKind::Integer: {
+            const std::int64_t number = value.AsInt();
+            // A negative n is written as -1 - n, which always fits in 64 bits unsigned.
+            number >= 0 ? Head(0, static_cast<std::uint64_t>(number))
+                        : Head(1, static_cast<std::uint64_t>(-(number + 1)));
+            return;
+        }
+        case JsonKind::Number:
+            Number(value.AsDouble());
+            return;
+        case JsonKind::String:
+            Text(*value.StringPtr());
+            return;
+        case JsonKind::Array:
+            Head(4, value.Size());
+            for (const JsonValue& item : value.Items()) {
+                Write(item);
+            }
+            return;
+        case JsonKind::Object:
+            WriteObject(value.Members());
+            return;
+        }
+    }
+
+private:
+    void Head(unsigned major, std::uint64_t argument) {
+        const auto type = static_cast<char>(major << 5);
+        if (argument < 24) {
+            out.push_back(static_cast<char>(type | static_cast<char>(argument)));
+        } else if (argument <= 0xFF) {
+            out.push_back(static_cast<char>(type | 24));
+            Bytes(argument, 1);
+        } else if (argument <= 0xFFFF) {
+            out.push_back(static_cast<char>(type | 25));
+            Bytes(argument, 2);
+        } else if (argument <= 0xFFFFFFFFu) {
+            out.push_back(static_cast<char>(type | 26));
+            Bytes(argument, 4);
+        } else {
+            out.push_back(static_cast<char>(type | 27));
+            Bytes(argument, 8);
+        }
+    }
+    void Bytes(std::uint64_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        }
+    }
+    void Number(double number) {
+        if (!std::isfinite(number)) {
+            out.push_back(static_cast<char>(0xF6)); // as DumpJson writes them: null
+            return;
+        }
+        const auto single = static_cast<float>(number);
+        if (static_cast<double>(single) == number) {
+            out.push_back(static_cast<char>(0xFA));
+            Bytes(std::bit_cast<std::uint32_t>(single), 4);
+        } else {
+            out.push_back(static_cast<char>(0xFB));
+            Bytes(std::bit_cast<std::uint64_t>(number), 8);
+        }
+    }
+    void Text(std::string_view text) {
+        if (JsonDetail::IsValidUtf8(text)) {
+            Head(3, text.size());
+            out.append(text);
+        } else {
+            const std::string clean = JsonDetail::ReplaceInvalidUtf8(text);
+            Head(3, clean.size());
+            out.append(clean);
+        }
+    }
+    void WriteObject(const JsonValue::Object& members) {
+        // Only the first of duplicated keys is written, the one Find answers with. Small objects
+        // (records) compare keys directly; large ones keep a set, so no object costs n squared.
+        constexpr std::size_t kSmall = 32;
+        std::vector<const JsonMember*> kept;
+        kept.reserve(members.size());
+        std::unordered_set<std::string_view> seenKeys;
+        for (const JsonMember& member : members) {
+            bool seen = false;
+            if (members.size() <= kSmall) {
+                seen = std::any_of(kept.begin(), kept.end(),
+                                   [&](const JsonMember* k) { return k->key == member.key; });
+            } else {
+                seen = !seenKeys.insert(member.key).second;
+            }
+            if (!seen) {
+                kept.push_back(&member);
+            }
+        }
+        Head(5, kept.size());
+        for (const JsonMember* member : kept) {
+            Text(member->key);
+            Write(member->value);
+        }
+    }
+
+    std::string& out;
+};
+
+} // namespace
+
 std::string EncodeCbor(const JsonValue& value) {
     try {
         std::string bytes;
-        OrderedJson::to_cbor(ToLibrary(value), bytes);
+        CborWriter(bytes).Write(value);
         return bytes;
     } catch (const std::exception&) {
         // Only allocation can fail here.

@@ -19,6 +19,8 @@ namespace Platform::JsonDetail {
 /// Find answers), invalid UTF-8 replaced with U+FFFD, NaN and infinities as null.
 nlohmann::ordered_json ToLibrary(const JsonValue& value);
 bool IsValidUtf8(std::string_view text);
+/// `text` with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string ReplaceInvalidUtf8(std::string_view text);
 
 /// Builds our JsonValue straight from a reader's events (JSON text or CBOR): no intermediate
 /// library document, and containers on an explicit stack whose depth is bounded, so deep input
