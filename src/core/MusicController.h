@@ -19,11 +19,10 @@ public:
     static MusicController* Controller() { return controller; }
 
     void OnEnable() override;
-    /// The menu music as the game comes up.
-    void Start() override { PlayMainMenuMusic(); }
     void OnDisable() override;
 
-    /// The menu music from its start (when the music switch is on), unless it is on already.
+    /// The menu music from its start (when the music switch is on). The loading screen starts it
+    /// as the splash ends; a quit brings it back.
     void PlayMainMenuMusic();
     /// The in-run music, left running when it already plays.
     void PlayGamePlayMusic();

@@ -36,6 +36,7 @@ struct MusicWorld {
         music.menuMusic = Loop("menu");
         music.gamePlayMusic = Loop("run");
         world.Frames(1);
+        music.PlayMainMenuMusic(); // as the loading screen does at the end of the splash
     }
 };
 

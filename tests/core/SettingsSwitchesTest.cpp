@@ -90,7 +90,8 @@ struct SettingsWorld : TestSupport::TestWorld {
         music.menuMusic = std::make_shared<const Platform::AudioClip>(
             "menu", std::vector<float>(static_cast<std::size_t>(Platform::kAudioSampleRate), 0.0f), 1);
         music.isMusicOn = musicOnAtStart;
-        Frames(1); // Start: the pools, and the menu music when it is on
+        Frames(1); // Start: the pools
+        music.PlayMainMenuMusic(); // as the loading screen does, when the music is on
     }
     ~SettingsWorld() {
         VibrationController::isVibrationOn = true;
