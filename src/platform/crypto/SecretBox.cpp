@@ -44,11 +44,12 @@ std::optional<std::vector<unsigned char>> FromBase64(std::string_view text) {
 
 } // namespace
 
-SecretKey NewSecretKey() {
-    SecretKey key{};
-    if (SodiumReady()) {
-        randombytes_buf(key.data(), key.size());
+std::optional<SecretKey> NewSecretKey() {
+    if (!SodiumReady()) {
+        return std::nullopt;
     }
+    SecretKey key{};
+    randombytes_buf(key.data(), key.size());
     return key;
 }
 

@@ -10,8 +10,9 @@ namespace Platform {
 
 using SecretKey = std::array<std::uint8_t, 32>;
 
-/// A new random key from the system's secure random source.
-SecretKey NewSecretKey();
+/// A new random key from the system's secure random source; none when the crypto library cannot
+/// start (never a predictable key).
+std::optional<SecretKey> NewSecretKey();
 
 /// `plaintext` encrypted and authenticated with `key` under a fresh random nonce, as text that fits
 /// in a string field: "sb1:" then base64 of nonce, MAC and ciphertext. Two seals of the same text

@@ -289,7 +289,13 @@ std::optional<SecretKey> CredentialStore::LoadOrCreateInKeyFile(const std::files
         case ReadResult::Missing:
             break;
         }
-        key = NewSecretKey();
+        std::optional<SecretKey> made = NewSecretKey();
+        if (!made) {
+            SetError(error, "no secure random source for a new key");
+            return std::nullopt;
+        }
+        key = *made;
+        sodium_memzero(made->data(), made->size());
         const CreateResult created = CreateKeyFile(file, key, reason);
         if (created == CreateResult::Created) {
             return key;
@@ -325,7 +331,13 @@ std::optional<SecretKey> CredentialStore::LoadOrCreateInSecretService(std::strin
     case LookupResult::Missing:
         break;
     }
-    key = NewSecretKey();
+    std::optional<SecretKey> made = NewSecretKey();
+    if (!made) {
+        SetError(error, "no secure random source for a new key");
+        return std::nullopt;
+    }
+    key = *made;
+    sodium_memzero(made->data(), made->size());
     if (!StoreKey(nameText, key, reason)) {
         sodium_memzero(key.data(), key.size());
         SetError(error, reason);

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 namespace {
 
-using Platform::NewSecretKey;
 using Platform::OpenText;
 using Platform::SealText;
+
+/// A new key; the crypto library always starts here.
+Platform::SecretKey Key() {
+    const std::optional<Platform::SecretKey> key = Platform::NewSecretKey();
+    EXPECT_TRUE(key);
+    return key.value_or(Platform::SecretKey{});
+}
 
 std::string Bytes256() {
     std::string text;
@@ -31,7 +39,7 @@ TEST(SecretBox, SealedTextOpensToTheSameText) {
         {"unicode", "Zelnar \xE2\x98\x84 \xF0\x9F\x9A\x80 \xC3\xA9t\xC3\xA9"},
         {"long", std::string(100000, 'q')},
     };
-    const auto key = NewSecretKey();
+    const auto key = Key();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string sealed = SealText(c.plaintext, key);
@@ -45,34 +53,34 @@ TEST(SecretBox, SealedTextOpensToTheSameText) {
 }
 
 TEST(SecretBox, SealedTextIsPrintableAscii) {
-    const std::string sealed = SealText(Bytes256(), NewSecretKey());
+    const std::string sealed = SealText(Bytes256(), Key());
     for (char c : sealed) {
         ASSERT_TRUE(c > 0x20 && c < 0x7f) << static_cast<int>(c);
     }
 }
 
 TEST(SecretBox, TwoSealsOfTheSameTextDiffer) {
-    const auto key = NewSecretKey();
+    const auto key = Key();
     EXPECT_NE(SealText("refresh", key), SealText("refresh", key));
 }
 
 TEST(SecretBox, NewKeysDiffer) {
-    EXPECT_NE(NewSecretKey(), NewSecretKey());
+    EXPECT_NE(Key(), Key());
 }
 
 TEST(SecretBox, EmptyTextSealsToEmptyAndOpensToEmpty) {
-    const auto key = NewSecretKey();
+    const auto key = Key();
     EXPECT_EQ(SealText("", key), "");
     EXPECT_EQ(OpenText("", key), "");
 }
 
 TEST(SecretBox, AnotherKeyDoesNotOpen) {
-    const std::string sealed = SealText("access", NewSecretKey());
-    EXPECT_EQ(OpenText(sealed, NewSecretKey()), std::nullopt);
+    const std::string sealed = SealText("access", Key());
+    EXPECT_EQ(OpenText(sealed, Key()), std::nullopt);
 }
 
 TEST(SecretBox, ChangingAnyCharacterIsDetected) {
-    const auto key = NewSecretKey();
+    const auto key = Key();
     const std::string sealed = SealText("a refresh token", key);
     for (std::size_t i = 0; i < sealed.size(); ++i) {
         SCOPED_TRACE(i);
@@ -83,7 +91,7 @@ TEST(SecretBox, ChangingAnyCharacterIsDetected) {
 }
 
 TEST(SecretBox, TextThatIsNotSealedDoesNotOpen) {
-    const auto key = NewSecretKey();
+    const auto key = Key();
     const std::string sealed = SealText("a refresh token", key);
     struct Case {
         const char* name;

@@ -111,7 +111,7 @@ TEST(CredentialStore, KeyFileGivesTheSameKeyOnTheNextCall) {
 TEST(CredentialStore, KeyFileReadsAnExistingKey) {
     TempFolder folder;
     const auto file = folder.File("save-tokens.key");
-    const SecretKey written = Platform::NewSecretKey();
+    const SecretKey written = Platform::NewSecretKey().value();
     WritePrivateFile(file, AsBytes(written));
     std::string error;
     EXPECT_EQ(CredentialStore::LoadOrCreateInKeyFile(file, &error), written) << error;
