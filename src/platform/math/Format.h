@@ -65,7 +65,7 @@ template <class... Args> std::string Format(std::string_view pattern, const Args
     }
 }
 
-/// `value` with `decimals` digits after the point (0..100), rounded as Format's F spec.
+/// `value` with `decimals` digits after the point (0..100), rounded as Format's "F" placeholders round.
 std::string FormatFixed(double value, int decimals);
 /// Rounds the float's own shortest form, so 1.15f gives "1.2" with one decimal.
 std::string FormatFixed(float value, int decimals);
