@@ -207,14 +207,15 @@ void Autopilot::Look(std::string_view shot) {
 }
 
 std::string_view Autopilot::RunEndScreen() const {
-    const auto* canvases = QuorvexAstronaut::NS_Core::NS_Singleton::CanvasController::controller;
-    if (canvases == nullptr) {
+    const QuorvexAstronaut::NS_Core::CanvasObjects* screens =
+        QuorvexAstronaut::NS_Core::NS_Singleton::CanvasController::Objects();
+    if (screens == nullptr) {
         return {};
     }
     const auto up = [](const Platform::GameObject* screen) {
         return screen != nullptr && screen->activeInHierarchy();
     };
-    const QuorvexAstronaut::NS_Core::CanvasObjects& c = canvases->canvasObjects;
+    const QuorvexAstronaut::NS_Core::CanvasObjects& c = *screens;
     if (up(c.continueCanvas)) {
         return "continue-ads";
     }

@@ -31,11 +31,6 @@ namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
 namespace {
 
-CanvasObjects* Canvases() {
-    CanvasController* canvases = CanvasController::controller;
-    return canvases != nullptr ? &canvases->canvasObjects : nullptr;
-}
-
 /// A name beside the save file for one that could not be read: "zel.astronaut.unreadable-<time>".
 std::filesystem::path AsideName(const std::filesystem::path& file) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -57,7 +52,7 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
 
 void SaveDataController::Awake() {
     ConfigSingleton(this);
-    if (CanvasObjects* c = Canvases()) {
+    if (CanvasObjects* c = CanvasController::Objects()) {
         Platform::SetActive(c->loadingCanvas, true);
     }
     StartRoutine(LoadingCanvasBackUp());
@@ -87,7 +82,7 @@ void SaveDataController::OnDisable() {
 Platform::Routine SaveDataController::LoadingCanvasBackUp() {
     co_await Platform::NextFrame{};
     // Something may have hidden it in the first frame; until the game is entered it stays.
-    CanvasObjects* c = Canvases();
+    CanvasObjects* c = CanvasController::Objects();
     const bool entered = c != nullptr && c->homeCanvas != nullptr && c->homeCanvas->activeSelf();
     if (c != nullptr && c->loadingCanvas != nullptr && !c->loadingCanvas->activeSelf() && !entered) {
         c->loadingCanvas->SetActive(true);
@@ -98,7 +93,7 @@ std::filesystem::path SaveDataController::SaveFilePath() const {
     return Platform::DataFolder::File(FILE_NAME);
 }
 
-const std::optional<std::array<std::uint8_t, 32>>& SaveDataController::TokenKey() {
+const std::optional<Platform::SecretKey>& SaveDataController::TokenKey() {
     if (!tokenKeyLooked) {
         tokenKeyLooked = true;
         std::string error;
@@ -357,7 +352,7 @@ void SaveDataController::LoadData() {
         skins->ConfigSkinAtStart();
     }
     LoadCurrency();
-    if (CanvasObjects* c = Canvases()) {
+    if (CanvasObjects* c = CanvasController::Objects()) {
         Platform::SetActive(c->homeCanvas, true);
     }
 }
@@ -407,7 +402,7 @@ void SaveDataController::DeleteSavedGameAndCreateNewData() {
 }
 
 bool SaveDataController::PlayBackStory() {
-    CanvasObjects* c = Canvases();
+    CanvasObjects* c = CanvasController::Objects();
     Platform::GameObject* story = c != nullptr ? c->backStoryCanvas : nullptr;
     if (story != nullptr && story->activeSelf()) {
         return false;

@@ -13,6 +13,8 @@ public:
     void OnDisable() override;
 
     CanvasObjects& GetCanvasObjects() { return canvasObjects; }
+    /// The registered controller's screens; nullptr without one.
+    static CanvasObjects* Objects() { return controller != nullptr ? &controller->canvasObjects : nullptr; }
 
     void OnClickStartButton();
     void OnClickContinueButton();

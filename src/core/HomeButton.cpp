@@ -16,15 +16,6 @@ using NS_Singleton::CanvasController;
 using NS_Singleton::GameController;
 using NS_Singleton::UI_AudioController;
 
-namespace {
-
-CanvasObjects* Canvases() {
-    CanvasController* canvases = CanvasController::controller;
-    return canvases != nullptr ? &canvases->canvasObjects : nullptr;
-}
-
-} // namespace
-
 void HomeButton::OnEnable() {
     ConfigNotification();
 }
@@ -46,7 +37,7 @@ void HomeButton::OnClickHomeButton() {
     }
     Platform::Analytics::CustomEvent("Open_Main_Menu");
     UI_AudioController::Play(&UI_AudioController::GuiAudioPool::openMenuSound);
-    if (CanvasObjects* c = Canvases()) {
+    if (CanvasObjects* c = CanvasController::Objects()) {
         Platform::SetActive(c->mainMenuCanvas, true);
         Platform::SetActive(c->homeCanvas, false);
     }
@@ -64,7 +55,7 @@ void StartButton::OnClickStartButton() {
 }
 
 void ResumeButton::OnClickResumeButton() {
-    CanvasObjects* c = Canvases();
+    CanvasObjects* c = CanvasController::Objects();
     GameController* game = GameController::controller;
     if (game != nullptr && game->hasStarted && game->isGamePaused) {
         UI_AudioController::Play(&UI_AudioController::GuiAudioPool::click);

@@ -73,9 +73,7 @@ Platform::Routine StopWatch::StartCountdown(float seconds) {
         // The continue screen that suits the run stays up, now without its offer; the player
         // gives up from there.
         canvases->ShowContinueScreen();
-        if (Platform::GameObject* gameOver = canvases->canvasObjects.gameOverCanvas) {
-            gameOver->SetActive(false);
-        }
+        Platform::SetActive(canvases->canvasObjects.gameOverCanvas, false);
     }
 }
 

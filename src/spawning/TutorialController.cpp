@@ -51,9 +51,9 @@ void TutorialController::StartTutorialFirstTime() {
     Platform::SetActive(pauseButton, false);
     Platform::SetActive(itemButtons, false);
     Platform::Time::SetTimeScale(0);
-    if (CanvasController* canvases = CanvasController::controller) {
-        Platform::SetActive(canvases->canvasObjects.gameCanvas, true);
-        Platform::SetActive(canvases->canvasObjects.homeCanvas, false);
+    if (CanvasObjects* canvases = CanvasController::Objects()) {
+        Platform::SetActive(canvases->gameCanvas, true);
+        Platform::SetActive(canvases->homeCanvas, false);
     }
     Platform::SetActive(closeButton, false);
     Platform::SetActive(controlsTutorialScreen, true);
@@ -70,8 +70,8 @@ void TutorialController::CloseTutorial() {
     Platform::Time::SetTimeScale(1);
     isTutorialCurrentlyOn = false;
     Platform::SetActive(controlsTutorialScreen, false);
-    if (CanvasController* canvases = CanvasController::controller) {
-        Platform::SetActive(canvases->canvasObjects.gameCanvas, true);
+    if (CanvasObjects* canvases = CanvasController::Objects()) {
+        Platform::SetActive(canvases->gameCanvas, true);
     }
     tutorialChecksInfo.isControlsOverlayTutorialOn = false;
     SaveGame();
