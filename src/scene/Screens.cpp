@@ -119,6 +119,18 @@ Platform::Canvas& Screen(Screens& s, const char* name, int order) {
     return UiBuilder::MakeCanvas(s.scene, name, order);
 }
 
+/// The icon of an icon button (its child named "Icon"), which a switch swaps to show its state.
+Image* IconOf(const Button& button) {
+    const Platform::Transform& face = button.gameObject().transform();
+    for (int i = 0; i < face.childCount(); ++i) {
+        GameObject& child = face.GetChild(i)->gameObject();
+        if (child.name() == "Icon") {
+            return child.GetComponent<Image>();
+        }
+    }
+    return nullptr;
+}
+
 /// A counter's number (the Text among the counter's children).
 Text* CounterText(RectTransform& counter) {
     return counter.gameObject().GetComponentInChildren<Text>(true);
@@ -200,22 +212,9 @@ void BuildPause(Screens& s, RectTransform& runRoot) {
     Put(vibration, Anchor::Bottom, {150, 50});
     auto& vibrationSwitch = vibration.gameObject().AddComponent<Buttons::VibrationButton>();
     vibration.AddListener([&vibrationSwitch] { vibrationSwitch.OnClickVibrationButton(); });
-    for (Button* button : {&music, &sound, &vibration}) {
-        Image* icon = nullptr;
-        for (int i = 0; i < button->gameObject().transform().childCount(); ++i) {
-            GameObject& child = button->gameObject().transform().GetChild(i)->gameObject();
-            if (child.name() == "Icon") {
-                icon = child.GetComponent<Image>();
-            }
-        }
-        if (auto* m = button->gameObject().GetComponent<Buttons::MusicButton>()) {
-            m->image = icon;
-        } else if (auto* so = button->gameObject().GetComponent<Buttons::SoundButton>()) {
-            so->image = icon;
-        } else if (auto* v = button->gameObject().GetComponent<Buttons::VibrationButton>()) {
-            v->image = icon;
-        }
-    }
+    musicSwitch.image = IconOf(music);
+    soundSwitch.image = IconOf(sound);
+    vibrationSwitch.image = IconOf(vibration);
 
     RectTransform& warning = s.ui.Panel(pausedRoot, {760, 420});
     warning.gameObject().SetName("QuitWarning");
