@@ -2,10 +2,9 @@
 
 #include "backend/SaveData.h"
 #include "core/Singleton.h"
+#include "platform/crypto/SecretBox.h"
 #include "platform/routine/Routine.h"
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -122,12 +121,12 @@ private:
     void OnUserLoggedInAgain();
     Platform::Routine LoadingCanvasBackUp();
     /// The key that seals the tokens; none (and one log line) when no place can keep it.
-    const std::optional<std::array<std::uint8_t, 32>>& TokenKey();
+    const std::optional<Platform::SecretKey>& TokenKey();
     std::string Seal(const std::string& token);
     std::string Open(const std::string& sealed, const char* which);
     void KeepAside(const std::string& why);
 
-    std::optional<std::array<std::uint8_t, 32>> tokenKey;
+    std::optional<Platform::SecretKey> tokenKey;
     bool tokenKeyLooked = false;
 };
 
