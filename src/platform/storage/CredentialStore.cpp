@@ -248,6 +248,18 @@ bool StoreKey(const std::string& name, const SecretKey& key, std::string& error)
     return true;
 }
 
+/// A new random key into `key`; false, with the reason, when no secure random source is there.
+bool MakeKey(SecretKey& key, std::string* error) {
+    std::optional<SecretKey> made = NewSecretKey();
+    if (!made) {
+        SetError(error, "no secure random source for a new key");
+        return false;
+    }
+    key = *made;
+    sodium_memzero(made->data(), made->size());
+    return true;
+}
+
 } // namespace
 
 std::optional<CredentialStore::Key> CredentialStore::LoadOrCreateKey(std::string_view name,
@@ -289,13 +301,9 @@ std::optional<SecretKey> CredentialStore::LoadOrCreateInKeyFile(const std::files
         case ReadResult::Missing:
             break;
         }
-        std::optional<SecretKey> made = NewSecretKey();
-        if (!made) {
-            SetError(error, "no secure random source for a new key");
+        if (!MakeKey(key, error)) {
             return std::nullopt;
         }
-        key = *made;
-        sodium_memzero(made->data(), made->size());
         const CreateResult created = CreateKeyFile(file, key, reason);
         if (created == CreateResult::Created) {
             return key;
@@ -331,13 +339,9 @@ std::optional<SecretKey> CredentialStore::LoadOrCreateInSecretService(std::strin
     case LookupResult::Missing:
         break;
     }
-    std::optional<SecretKey> made = NewSecretKey();
-    if (!made) {
-        SetError(error, "no secure random source for a new key");
+    if (!MakeKey(key, error)) {
         return std::nullopt;
     }
-    key = *made;
-    sodium_memzero(made->data(), made->size());
     if (!StoreKey(nameText, key, reason)) {
         sodium_memzero(key.data(), key.size());
         SetError(error, reason);
