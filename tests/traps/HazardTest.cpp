@@ -33,7 +33,12 @@ using Platform::GameObject;
 using Platform::ObjectTemplate;
 using Platform::Vector2;
 using Platform::Vector3;
+using TrapTests::AngleGap;
+using TrapTests::Child;
 using TrapTests::EnemyTimeScale;
+using TrapTests::KinematicBody;
+using TrapTests::PositionOf;
+using TrapTests::Release;
 using TrapTests::TrapWorld;
 
 namespace {
@@ -41,36 +46,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kTrapLayer = 6;
 constexpr int kOtherLayer = 9;
-
-GameObject& Child(const GameObject& object, int index) {
-    return object.transform().GetChild(index)->gameObject();
-}
-
-Vector2 PositionOf(const GameObject& object) {
-    const Vector3 p = object.transform().position();
-    return {p.x, p.y};
-}
-
-float AngleGap(float a, float b) {
-    float d = std::fmod(a - b, 360.0f);
-    if (d < 0) {
-        d += 360;
-    }
-    return std::min(d, 360 - d);
-}
-
-Platform::Rigidbody2D& KinematicBody(GameObject& object) {
-    auto& body = object.AddComponent<Platform::Rigidbody2D>();
-    body.SetBodyType(Platform::RigidbodyType2D::Kinematic);
-    body.SetGravityScale(0);
-    return body;
-}
-
-GameObject& Release(TrapWorld& world, const ObjectTemplate& made, Vector2 at) {
-    NS_Core::ObjectInstance* instance = world.pools.ReuseObject(made, {at.x, at.y, 0});
-    EXPECT_NE(instance, nullptr);
-    return *instance->gob;
-}
 
 void PlaceAstronaut(TrapWorld& world, Vector2 at) {
     world.astronaut.transform().SetPosition({at.x, at.y, 0});

@@ -26,6 +26,7 @@ using Platform::GameObject;
 using Platform::ObjectTemplate;
 using Platform::Vector2;
 using Platform::Vector3;
+using TrapTests::Child;
 using TrapTests::TrapWorld;
 
 namespace {
@@ -103,10 +104,6 @@ void AddTrap(GameObject& object, const Kind& kind, float health) {
     trap.health = health;
     trap.backPushSpeed = 6;
     trap.spriteRenderer = &object.AddComponent<Platform::SpriteRenderer>();
-}
-
-GameObject& Child(GameObject& object, int index) {
-    return object.transform().GetChild(index)->gameObject();
 }
 
 struct Spawned {

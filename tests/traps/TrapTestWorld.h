@@ -4,6 +4,7 @@
 #include "core/FX_Assets.h"
 #include "core/GameController.h"
 #include "core/GameEvents.h"
+#include "core/ObjectInstance.h"
 #include "core/PoolManager.h"
 #include "core/TimeController.h"
 #include "meta/AchievementController.h"
@@ -17,7 +18,10 @@
 #include "support/EventCounter.h"
 #include "support/TestWorld.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -194,5 +198,41 @@ struct TrapWorld : TestSupport::TestWorld {
         &FX_Assets::rotatingCannonBurstFX, &FX_Assets::ufoBurstFX,          &FX_Assets::dustFX,
     };
 };
+
+/// The `index`th child of `object`.
+inline Platform::GameObject& Child(const Platform::GameObject& object, int index) {
+    return object.transform().GetChild(index)->gameObject();
+}
+
+inline Platform::Vector2 PositionOf(const Platform::GameObject& object) {
+    const Platform::Vector3 p = object.transform().position();
+    return {p.x, p.y};
+}
+
+/// The smaller angle between two rotations, in degrees.
+inline float AngleGap(float a, float b) {
+    float d = std::fmod(a - b, 360.0f);
+    if (d < 0) {
+        d += 360;
+    }
+    return std::min(d, 360 - d);
+}
+
+/// A kinematic body without gravity on `object`, as moving hazards have.
+inline Platform::Rigidbody2D& KinematicBody(Platform::GameObject& object) {
+    auto& body = object.AddComponent<Platform::Rigidbody2D>();
+    body.SetBodyType(Platform::RigidbodyType2D::Kinematic);
+    body.SetGravityScale(0);
+    return body;
+}
+
+/// A copy of `made` from the world's pools at `at`, turned by `rotation` degrees.
+inline Platform::GameObject& Release(TrapWorld& world, const Platform::ObjectTemplate& made,
+                                     Platform::Vector2 at, float rotation = 0) {
+    QuorvexAstronaut::NS_Core::ObjectInstance* instance =
+        world.pools.ReuseObject(made, {at.x, at.y, 0}, rotation);
+    EXPECT_NE(instance, nullptr);
+    return *instance->gob;
+}
 
 } // namespace TrapTests
