@@ -230,24 +230,23 @@ bool Autopilot::TapFirstOf(std::initializer_list<std::string_view> names, std::s
     gameObject().scene().FindObjectsOfType(buttons);
     for (std::string_view name : names) {
         for (Platform::Button* button : buttons) {
-            if (button->gameObject().name() == name && !fingerDown && button->IsInteractable() &&
-                button->gameObject().activeInHierarchy()) {
-                // The screen as it stands, before the finger lands.
-                Look(shot);
-                return Tap(*button);
+            if (button->gameObject().name() == name && Tap(*button, shot)) {
+                return true;
             }
         }
     }
     return false;
 }
 
-bool Autopilot::Tap(const Platform::Button& button) {
+bool Autopilot::Tap(const Platform::Button& button, std::string_view shot) {
     auto* rect = button.gameObject().GetComponent<Platform::RectTransform>();
     Platform::Canvas* canvas = rect != nullptr ? rect->canvas() : nullptr;
     if (fingerDown || rect == nullptr || canvas == nullptr || !button.IsInteractable() ||
         !button.gameObject().activeInHierarchy()) {
         return false;
     }
+    // The screen as it stands, before the finger lands.
+    Look(shot);
     Platform::Vector2 corners[4];
     rect->GetWorldCorners(corners);
     const Platform::Vector2 centre = (corners[0] + corners[2]) * 0.5f * canvas->scaleFactor();

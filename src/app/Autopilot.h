@@ -79,8 +79,9 @@ private:
     /// moment suits it.
     void Shoot();
     void SetFire(bool on);
-    /// Touches a button's centre for a frame; false when it cannot be tapped now.
-    bool Tap(const Platform::Button& button);
+    /// Touches a button's centre for a frame, after showing the screen as `shot` (when given);
+    /// false when it cannot be tapped now.
+    bool Tap(const Platform::Button& button, std::string_view shot = {});
 
     std::vector<RunRecord> finished;
     RunRecord current;
