@@ -30,9 +30,7 @@ void LoadingScreen::Start() {
 }
 
 void LoadingScreen::StartLoader() {
-    splashRunning = true;
     StartRoutine(StartSplashScreen());
-    StartRoutine(EnterWhenSplashEnds());
 }
 
 Platform::Routine LoadingScreen::Fade(Platform::Image* image, float from, float to, float seconds) {
@@ -61,14 +59,7 @@ Platform::Routine LoadingScreen::StartSplashScreen() {
     }
     co_await Fade(splashBg, 1, -0.002f, bgFadeOutTime);
     Platform::SetActive(splashBg != nullptr ? &splashBg->gameObject() : nullptr, false);
-    splashRunning = false;
-}
-
-Platform::Routine LoadingScreen::EnterWhenSplashEnds() {
     // Offline: nothing to sign in to, so the game is entered as the splash ends.
-    while (splashRunning) {
-        co_await Platform::NextFrame{};
-    }
     EnterTheGame();
 }
 

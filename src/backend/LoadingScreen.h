@@ -41,10 +41,7 @@ public:
 
 private:
     Platform::Routine StartSplashScreen();
-    Platform::Routine EnterWhenSplashEnds();
     Platform::Routine Fade(Platform::Image* image, float from, float to, float seconds);
-
-    bool splashRunning = false;
 };
 
 } // namespace QuorvexAstronaut::NS_Core::NS_LoadingCanvasConfig
