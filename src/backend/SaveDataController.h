@@ -40,6 +40,13 @@ public:
 
     /// Collects a new record from the controllers and writes it (see Write).
     virtual void SaveGame();
+    /// SaveGame on the registered controller; nothing without one (scenes and tests without a
+    /// save file).
+    static void Save() {
+        if (controller != nullptr) {
+            controller->SaveGame();
+        }
+    }
     /// Writes `record` as the save file. False, and a log line with the reason, when it could not
     /// be written: the previous file then stands whole.
     bool Write(const NS_Core::SaveData& record);

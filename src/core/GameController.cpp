@@ -212,9 +212,7 @@ void GameController::GameOver() {
 }
 
 void GameController::SaveProgress() {
-    if (SaveDataController* save = SaveDataController::controller) {
-        save->SaveGame();
-    }
+    SaveDataController::Save();
 }
 
 void GameController::AddToMeters(float meters) {

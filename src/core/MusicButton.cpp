@@ -45,9 +45,7 @@ void MusicButton::OnClickMusicButton() {
         Show(image, music->isMusicOn);
         music->ApplyMusicSwitch();
     }
-    if (SaveDataController* save = SaveDataController::controller) {
-        save->SaveGame();
-    }
+    SaveDataController::Save();
 }
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Buttons

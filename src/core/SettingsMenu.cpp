@@ -4,6 +4,7 @@
 #include "core/FXAudioController.h"
 #include "core/GameController.h"
 #include "core/MusicController.h"
+#include "core/SoundSwitch.h"
 #include "core/UI_AudioController.h"
 #include "core/VibrationController.h"
 #include "platform/audio/AudioSource.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr long kClickVibration = 100;
 constexpr long kSwitchOnVibration = 250;
 
-void Save() {
-    if (SaveDataController* save = SaveDataController::controller) {
-        save->SaveGame();
-    }
-}
-
 void PlayClick() {
     UI_AudioController::Play(&UI_AudioController::GuiAudioPool::click);
 }
@@ -37,20 +32,12 @@ bool MusicOn() {
     return music != nullptr && music->isMusicOn;
 }
 
-/// Every present sound controller on, and at least one present.
-bool SoundOn() {
-    const FXAudioController* fx = FXAudioController::controller;
-    const UI_AudioController* ui = UI_AudioController::controller;
-    return (fx != nullptr || ui != nullptr) && (fx == nullptr || fx->isAudioOn) &&
-           (ui == nullptr || ui->isAudioOn);
-}
-
 } // namespace
 
 void SettingsMenu::OnEnable() {
     ShowFill(kVibrationFill, VibrationController::isVibrationOn);
     ShowFill(kMusicFill, MusicOn());
-    ShowFill(kSoundFill, SoundOn());
+    ShowFill(kSoundFill, SoundSwitch::AllOn());
 }
 
 void SettingsMenu::OnClickVibrationButton() {
@@ -60,7 +47,7 @@ void SettingsMenu::OnClickVibrationButton() {
         VibrationController::Vibrate(kSwitchOnVibration);
     }
     ShowFill(kVibrationFill, VibrationController::isVibrationOn);
-    Save();
+    SaveDataController::Save();
 }
 
 void SettingsMenu::OnClickMusicButton() {
@@ -74,7 +61,7 @@ void SettingsMenu::OnClickMusicButton() {
         }
     }
     ShowFill(kMusicFill, MusicOn());
-    Save();
+    SaveDataController::Save();
 }
 
 void SettingsMenu::OnClickAudioClick() {
@@ -83,17 +70,12 @@ void SettingsMenu::OnClickAudioClick() {
     UI_AudioController* ui = UI_AudioController::controller;
     // The effects decide; without an effects controller the interface sounds do.
     const bool wasOn = fx != nullptr ? fx->isAudioOn : ui != nullptr && ui->isAudioOn;
-    if (fx != nullptr) {
-        fx->isAudioOn = !wasOn;
-    }
-    if (ui != nullptr) {
-        ui->isAudioOn = !wasOn;
-    }
+    SoundSwitch::SetAll(!wasOn);
     if (!wasOn) {
         PlayClick();
     }
-    ShowFill(kSoundFill, SoundOn());
-    Save();
+    ShowFill(kSoundFill, SoundSwitch::AllOn());
+    SaveDataController::Save();
 }
 
 void SettingsMenu::ShowFill(std::size_t index, bool on) {

@@ -2,6 +2,7 @@
 
 #include "backend/SaveDataController.h"
 #include "core/FXAudioController.h"
+#include "core/SoundSwitch.h"
 #include "core/UI_AudioController.h"
 #include "core/UiGraphicAssets.h"
 #include "core/VibrationController.h"
@@ -28,49 +29,24 @@ void Show(Platform::Image* image, bool soundOn) {
     }
 }
 
-bool EitherOn() {
-    const FXAudioController* fx = FXAudioController::controller;
-    const UI_AudioController* ui = UI_AudioController::controller;
-    return (fx != nullptr && fx->isAudioOn) || (ui != nullptr && ui->isAudioOn);
-}
-
-/// Every present controller on, and at least one present.
-bool BothOn() {
-    const FXAudioController* fx = FXAudioController::controller;
-    const UI_AudioController* ui = UI_AudioController::controller;
-    return (fx != nullptr || ui != nullptr) && (fx == nullptr || fx->isAudioOn) &&
-           (ui == nullptr || ui->isAudioOn);
-}
-
-void SetBoth(bool on) {
-    if (FXAudioController* fx = FXAudioController::controller) {
-        fx->isAudioOn = on;
-    }
-    if (UI_AudioController* ui = UI_AudioController::controller) {
-        ui->isAudioOn = on;
-    }
-}
-
 } // namespace
 
 void SoundButton::OnEnable() {
-    Show(image, EitherOn());
+    Show(image, SoundSwitch::AnyOn());
 }
 
 void SoundButton::OnClickSoundButton() {
     VibrationController::Vibrate(kClickVibration);
-    if (BothOn()) {
-        SetBoth(false);
+    if (SoundSwitch::AllOn()) {
+        SoundSwitch::SetAll(false);
         Show(image, false);
     } else {
-        SetBoth(true);
+        SoundSwitch::SetAll(true);
         // Without any sound controller nothing was switched on, so the icon keeps saying off.
-        Show(image, EitherOn());
+        Show(image, SoundSwitch::AnyOn());
         UI_AudioController::Play(&UI_AudioController::GuiAudioPool::click);
     }
-    if (SaveDataController* save = SaveDataController::controller) {
-        save->SaveGame();
-    }
+    SaveDataController::Save();
 }
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Buttons

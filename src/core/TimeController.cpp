@@ -140,9 +140,7 @@ void TimeController::AfterSlowGameOverAction() {
         effects != nullptr && effects->audioSource) {
         effects->audioSource->Stop();
     }
-    if (SaveDataController* save = SaveDataController::controller) {
-        save->SaveGame();
-    }
+    SaveDataController::Save();
 }
 
 void TimeController::OnPause() {

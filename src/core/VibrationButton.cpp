@@ -39,9 +39,7 @@ void VibrationButton::OnClickVibrationButton() {
     if (VibrationController::isVibrationOn) {
         VibrationController::Vibrate(kSwitchOnVibration);
     }
-    if (SaveDataController* save = SaveDataController::controller) {
-        save->SaveGame();
-    }
+    SaveDataController::Save();
 }
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Buttons

@@ -13,15 +13,7 @@ namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
 using NS_Events::UIEvents;
 
-namespace {
-
-void SaveGame() {
-    if (SaveDataController* save = SaveDataController::controller) {
-        save->SaveGame();
-    }
-}
-
-} // namespace
+namespace {} // namespace
 
 void TutorialController::OnEnable() {
     UIEvents::OnClickStartButton.Add<&TutorialController::OnClickStart>(this);
@@ -74,7 +66,7 @@ void TutorialController::CloseTutorial() {
         Platform::SetActive(canvases->gameCanvas, true);
     }
     tutorialChecksInfo.isControlsOverlayTutorialOn = false;
-    SaveGame();
+    SaveDataController::Save();
     UIEvents::RaiseOnClickStartButton();
 }
 
@@ -116,7 +108,7 @@ void TutorialController::ShowOverlayOnce(bool TutorialChecksInfo::*flag, NS_Item
     }
     ShowTutorialOverlay(itemType, text);
     tutorialChecksInfo.*flag = false;
-    SaveGame();
+    SaveDataController::Save();
 }
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Singleton
