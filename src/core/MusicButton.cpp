@@ -19,14 +19,8 @@ namespace {
 constexpr long kClickVibration = 100;
 
 void Show(Platform::Image* image, bool musicOn) {
-    const UiGraphicAssets* assets = UiGraphicAssets::Controller();
-    if (image == nullptr || assets == nullptr) {
-        return;
-    }
-    const Platform::Sprite* sprite = musicOn ? assets->musicOnSprite : assets->musicOffSprite;
-    if (sprite != nullptr) {
-        image->sprite = sprite;
-    }
+    UiGraphicAssets::ShowSwitch(image, musicOn, &UiGraphicAssets::musicOnSprite,
+                                &UiGraphicAssets::musicOffSprite);
 }
 
 } // namespace

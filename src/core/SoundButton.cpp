@@ -19,14 +19,8 @@ namespace {
 constexpr long kClickVibration = 100;
 
 void Show(Platform::Image* image, bool soundOn) {
-    const UiGraphicAssets* assets = UiGraphicAssets::Controller();
-    if (image == nullptr || assets == nullptr) {
-        return;
-    }
-    const Platform::Sprite* sprite = soundOn ? assets->soundOnSprite : assets->soundOffSprite;
-    if (sprite != nullptr) {
-        image->sprite = sprite;
-    }
+    UiGraphicAssets::ShowSwitch(image, soundOn, &UiGraphicAssets::soundOnSprite,
+                                &UiGraphicAssets::soundOffSprite);
 }
 
 } // namespace

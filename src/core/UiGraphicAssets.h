@@ -4,8 +4,9 @@
 #include "platform/math/Color.h"
 
 namespace Platform {
+class Image;
 struct Sprite;
-}
+} // namespace Platform
 
 namespace QuorvexAstronaut::NS_Core {
 
@@ -15,6 +16,11 @@ namespace QuorvexAstronaut::NS_Core {
 class UiGraphicAssets : public NS_Singleton::Singleton<UiGraphicAssets> {
 public:
     static UiGraphicAssets* Controller() { return controller; }
+
+    using SpriteField = const Platform::Sprite* UiGraphicAssets::*;
+    /// A switch's icon shows its state: `image` takes the registered assets' `onSprite` or
+    /// `offSprite`. Nothing without an image, the assets or that sprite.
+    static void ShowSwitch(Platform::Image* image, bool on, SpriteField onSprite, SpriteField offSprite);
 
     const Platform::Sprite* VibrationOnSprite() const { return vibrationOnSprite; }
     const Platform::Sprite* VibrationOffSprite() const { return vibrationOffSprite; }

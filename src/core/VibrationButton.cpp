@@ -16,14 +16,8 @@ namespace {
 constexpr long kSwitchOnVibration = 100;
 
 void Show(Platform::Image* image, bool vibrationOn) {
-    const UiGraphicAssets* assets = UiGraphicAssets::Controller();
-    if (image == nullptr || assets == nullptr) {
-        return;
-    }
-    const Platform::Sprite* sprite = vibrationOn ? assets->vibrationOnSprite : assets->vibrationOffSprite;
-    if (sprite != nullptr) {
-        image->sprite = sprite;
-    }
+    UiGraphicAssets::ShowSwitch(image, vibrationOn, &UiGraphicAssets::vibrationOnSprite,
+                                &UiGraphicAssets::vibrationOffSprite);
 }
 
 } // namespace
