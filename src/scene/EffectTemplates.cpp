@@ -70,6 +70,14 @@ ParticleSystem& AddBurst(GameObject& object, const Sprite* sprite, int count, in
     return system;
 }
 
+/// Where each particle starts: how fast, how long it lives, how large and in what colour.
+void StartWith(ParticleSystem& system, Range speed, Range lifetime, Range size, Tint color) {
+    system.startSpeed = speed;
+    system.startLifetime = lifetime;
+    system.startSize = size;
+    system.startColor = color;
+}
+
 /// Rises fast and settles at full size: the curve's first slope stays below three times its
 /// climb, so it never overshoots.
 AnimationCurve EaseOut(float from) {
@@ -85,10 +93,7 @@ void FadeOut(ParticleSystem& system, float holdUntil) {
 ParticleSystem& Flash(GameObject& object, const Art& art, Color color, float size, float lifetime,
                       int order = kFlashOrder) {
     ParticleSystem& system = AddBurst(object, art.soft, 1, order);
-    system.startSpeed = 0;
-    system.startSize = size;
-    system.startLifetime = lifetime;
-    system.startColor = color;
+    StartWith(system, 0, lifetime, size, color);
     system.sizeOverLifetime = AnimationCurve::Linear(0, 0.7f, 1, 1.2f);
     system.colorOverLifetime.keys = {
         {0, Color{}}, {0.3f, Color{}.WithAlpha(0.85f)}, {1, Color{}.WithAlpha(0)}};
@@ -99,10 +104,7 @@ ParticleSystem& Flash(GameObject& object, const Art& art, Color color, float siz
 ParticleSystem& Ring(GameObject& object, const Art& art, Color color, float size, float lifetime,
                      float startFraction = 0.2f) {
     ParticleSystem& system = AddBurst(object, art.ring, 1, kFlashOrder);
-    system.startSpeed = 0;
-    system.startSize = size;
-    system.startLifetime = lifetime;
-    system.startColor = color;
+    StartWith(system, 0, lifetime, size, color);
     system.startRotation = {0, 360};
     system.sizeOverLifetime = EaseOut(startFraction);
     system.colorOverLifetime.keys = {
@@ -114,10 +116,7 @@ ParticleSystem& Ring(GameObject& object, const Art& art, Color color, float size
 ParticleSystem& Sparks(GameObject& object, const Sprite* sprite, Tint color, int count, Range speed,
                        Range lifetime, Range size, int order = kSparkOrder) {
     ParticleSystem& system = AddBurst(object, sprite, count, order);
-    system.startSpeed = speed;
-    system.startLifetime = lifetime;
-    system.startSize = size;
-    system.startColor = color;
+    StartWith(system, speed, lifetime, size, color);
     system.startRotation = {0, 360};
     system.rotationOverLifetime = {-240, 240};
     system.sizeOverLifetime = AnimationCurve::Linear(0, 1, 1, 0.15f);
@@ -129,10 +128,7 @@ ParticleSystem& Sparks(GameObject& object, const Sprite* sprite, Tint color, int
 ParticleSystem& Debris(GameObject& object, const Sprite* sprite, Tint color, int count, Range speed,
                        Range lifetime, Range size, float gravity, int order = kDebrisOrder) {
     ParticleSystem& system = AddBurst(object, sprite, count, order);
-    system.startSpeed = speed;
-    system.startLifetime = lifetime;
-    system.startSize = size;
-    system.startColor = color;
+    StartWith(system, speed, lifetime, size, color);
     system.startRotation = {0, 360};
     system.rotationOverLifetime = {-540, 540};
     system.gravityModifier = gravity;
@@ -146,10 +142,7 @@ ParticleSystem& Smoke(GameObject& object, const Art& art, Tint color, int count,
     ParticleSystem& system = AddBurst(object, art.smoke, count, kSmokeOrder);
     system.shape.type = ParticleSystem::ShapeType::Circle;
     system.shape.radius = 0.2f;
-    system.startSpeed = speed;
-    system.startLifetime = lifetime;
-    system.startSize = size;
-    system.startColor = color;
+    StartWith(system, speed, lifetime, size, color);
     system.startRotation = {0, 360};
     system.rotationOverLifetime = {-40, 40};
     // A faint lift: hot smoke drifts up a little.
