@@ -72,6 +72,9 @@ public:
     /// Window focus gained or lost; the app sent to the background or back (mobile pause).
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    /// The app is about to end (window closed, interrupt or terminate signal, `Engine::Quit`):
+    /// once per session, before the scenes are destroyed. Last chance to write what must last.
+    virtual void OnApplicationQuit() {}
 
     GameObject& gameObject() const { return *owner; }
     Transform& transform() const;

@@ -441,6 +441,18 @@ void Engine::SetApplicationPause(bool paused) {
     }
 }
 
+void Engine::ApplicationQuit() {
+    if (applicationQuit) {
+        return;
+    }
+    applicationQuit = true;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (live[i] != nullptr) {
+            live[i]->OnApplicationQuit();
+        }
+    }
+}
+
 GameObject& Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
     Scene* scene = parent != nullptr ? &parent->gameObject().scene() : Engine::Current().activeScene();
     assert(scene != nullptr && "instantiate needs a loaded scene");

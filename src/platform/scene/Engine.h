@@ -127,6 +127,8 @@ public:
     /// unscaled: the game stands still as a phone app in the background does.
     void SetApplicationPause(bool paused);
     bool isApplicationPaused() const { return applicationPaused; }
+    /// The app's loop has ended: runs every live component's OnApplicationQuit, once per engine.
+    void ApplicationQuit();
 
     /// Asks the app's loop to end after this frame.
     void Quit() { quitRequested = true; }
@@ -169,6 +171,7 @@ private:
     std::vector<FrameCallback> addedCallbacks;
     bool callbacksRunning = false;
     bool applicationPaused = false;
+    bool applicationQuit = false;
     std::uint32_t nextCallbackId = 1;
     std::vector<std::pair<const char*, std::unique_ptr<EngineService>>> services;
     std::unique_ptr<RoutineScheduler> scheduler;
