@@ -3,7 +3,6 @@
 #include "platform/scene/Component.h"
 #include "platform/time/Time.h"
 
-
 namespace Platform {
 
 namespace {
@@ -83,6 +82,17 @@ void RoutineScheduler::StopAll(const Component& owner) {
             } else {
                 Finish(slot);
             }
+        }
+    }
+}
+
+void RoutineScheduler::Abandon(Component& owner) {
+    StopAll(owner);
+    for (std::size_t i = 0; i < order.size() && owner.routineCount > 0; ++i) {
+        RoutineSlot& slot = *slots[order[i]];
+        if (slot.owner == &owner && slot.root) {
+            slot.owner = nullptr;
+            --owner.routineCount;
         }
     }
 }
@@ -182,7 +192,10 @@ void RoutineScheduler::Finish(RoutineSlot& slot) {
     slot.waiting = {};
     slot.kind = WaitKind::None;
     slot.generation = 0;
-    --slot.owner->routineCount;
+    if (slot.owner != nullptr) {
+        --slot.owner->routineCount;
+    }
+    slot.owner = nullptr;
     --liveCount;
     needsCompaction = true;
     // Destroying the outermost frame destroys any nested routine it awaits, with all their locals.

@@ -44,6 +44,9 @@ public:
     /// suspends when it is the one running now.
     void Stop(RoutineHandle handle);
     void StopAll(const Component& owner);
+    /// Ends every routine of an owner that is being destroyed. A routine running now ends when it
+    /// next suspends, and from here on it no longer refers to the owner.
+    void Abandon(Component& owner);
     bool IsRunning(RoutineHandle handle) const;
     std::size_t runningCount() const { return liveCount; }
 

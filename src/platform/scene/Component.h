@@ -110,6 +110,11 @@ private:
     bool destroyPending = false;
     int liveIndex = -1;
     int routineCount = 0;
+    /// The engine's walk that last ran each per-frame hook, so a component switched off and on
+    /// again during a walk (and so listed again at its end) is not called twice by it.
+    std::uint64_t fixedWalk = 0;
+    std::uint64_t updateWalk = 0;
+    std::uint64_t lateWalk = 0;
 };
 
 } // namespace Platform

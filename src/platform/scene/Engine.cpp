@@ -27,6 +27,21 @@ struct Engine::PendingLoad {
     float doneWeight = 0;
 };
 
+class Engine::DispatchScope {
+public:
+    explicit DispatchScope(Engine& e) : engine(e) { ++engine.dispatchDepth; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+    ~DispatchScope() {
+        if (--engine.dispatchDepth == 0) {
+            engine.FreeRetiredScenes();
+        }
+    }
+
+private:
+    Engine& engine;
+};
+
 Engine::Engine() {
     assert(currentEngine == nullptr && "one engine at a time");
     currentEngine = this;
@@ -43,6 +58,7 @@ Engine::~Engine() {
     // Scenes go first: their components stop their routines and remove their bodies while the
     // scheduler and the physics world still exist.
     loads.clear();
+    FreeRetiredScenes();
     while (!scenes.empty()) {
         scenes.pop_back();
     }
@@ -66,6 +82,7 @@ Engine* Engine::TryCurrent() {
 }
 
 void Engine::RunFrame(double unscaledDelta, double realtimeSinceStartup) {
+    const DispatchScope dispatch(*this);
     realtime = realtimeSinceStartup >= 0 ? realtimeSinceStartup : realtime + std::max(0.0, unscaledDelta);
     Time::BeginFrame(applicationPaused ? 0.0 : unscaledDelta, realtime);
 
@@ -73,18 +90,20 @@ void Engine::RunFrame(double unscaledDelta, double realtimeSinceStartup) {
 
     while (Time::BeginFixedStep()) {
         RunPendingStarts();
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
-        physicsWorld->Step(Time::fixedDeltaTime());
+        ForEachLive(&Component::fixedWalk, [](Component& c) { c.FixedUpdate(); });
+        // The step's own length, fixed as it began: a new fixedDeltaTime set in FixedUpdate
+        // applies from the next step, so the bodies move exactly as far as the clock advanced.
+        physicsWorld->Step(Time::deltaTime());
         scheduler->ResumeFixedStep();
         Time::EndFixedStep();
     }
 
     RunPendingStarts();
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(&Component::updateWalk, [](Component& c) { c.Update(); });
 
     scheduler->ResumeAfterUpdate();
 
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(&Component::lateWalk, [](Component& c) { c.LateUpdate(); });
     RunFrameCallbacks(FramePhase::AfterLateUpdate);
     RunFrameCallbacks(FramePhase::Draw);
 
@@ -142,12 +161,16 @@ void Engine::RunFrameCallbacks(FramePhase phase) {
     addedCallbacks.clear();
 }
 
-template <class Hook> void Engine::ForEachLive(Hook hook) {
+template <class Hook> void Engine::ForEachLive(std::uint64_t Component::*walkStamp, Hook hook) {
     // The list only grows during the loop (holes are filled in at the end of the frame); a
     // component that became live during this loop has not started and waits for the next one.
+    // One switched off and on again is listed a second time at the end: the stamp keeps the walk
+    // from calling it twice.
+    const std::uint64_t walk = ++walkCounter;
     for (std::size_t i = 0; i < live.size(); ++i) {
         Component* component = live[i];
-        if (component != nullptr && component->started) {
+        if (component != nullptr && component->started && component->*walkStamp != walk) {
+            component->*walkStamp = walk;
             hook(*component);
         }
     }
@@ -207,7 +230,7 @@ void Engine::CompactLive() {
 }
 
 void Engine::ForgetComponent(Component& component) {
-    scheduler->StopAll(component);
+    scheduler->Abandon(component);
     if (component.live) {
         OnComponentDead(component);
     }
@@ -345,6 +368,8 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex, LoadScene
 }
 
 void Engine::ProcessLoads() {
+    // No component code is on the stack here: scenes replaced during the frame go now.
+    FreeRetiredScenes();
     for (std::size_t i = 0; i < scenesToUnload.size(); ++i) {
         const int buildIndex = scenesToUnload[i];
         for (std::size_t s = 0; s < scenes.size(); ++s) {
@@ -386,18 +411,19 @@ void Engine::ProcessLoads() {
 }
 
 void Engine::ActivateScene(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
+    currentScene = nullptr;
     if (mode == LoadSceneMode::Single) {
         while (!scenes.empty()) {
+            std::unique_ptr<Scene> replaced = std::move(scenes.back());
             scenes.pop_back();
+            RetireScene(std::move(replaced));
         }
-        currentScene = nullptr;
     } else {
         for (std::size_t s = 0; s < scenes.size(); ++s) {
             if (scenes[s]->buildIndex() == scene->buildIndex()) {
-                if (currentScene == scenes[s].get()) {
-                    currentScene = nullptr;
-                }
+                std::unique_ptr<Scene> replaced = std::move(scenes[s]);
                 scenes.erase(scenes.begin() + static_cast<std::ptrdiff_t>(s));
+                RetireScene(std::move(replaced));
                 break;
             }
         }
@@ -406,6 +432,26 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
     scenes.push_back(std::move(scene));
     currentScene = &ref;
     ref.Activate();
+}
+
+void Engine::RetireScene(std::unique_ptr<Scene> scene) {
+    if (dispatchDepth == 0) {
+        scene.reset();
+        return;
+    }
+    // A hook or routine of this scene may be the caller, and goes on after the call returns: its
+    // objects are switched off now and freed once nothing of theirs runs.
+    scene->Retire();
+    retiredScenes.push_back(std::move(scene));
+}
+
+void Engine::FreeRetiredScenes() {
+    // Freeing runs OnDestroy hooks, which may replace scenes again; take the list first.
+    while (!retiredScenes.empty()) {
+        std::vector<std::unique_ptr<Scene>> doomed = std::move(retiredScenes);
+        retiredScenes.clear();
+        doomed.clear();
+    }
 }
 
 void Engine::UnloadSceneAsync(int buildIndex) {
@@ -422,6 +468,7 @@ Scene* Engine::GetSceneByBuildIndex(int buildIndex) const {
 }
 
 void Engine::SetApplicationFocus(bool hasFocus) {
+    const DispatchScope dispatch(*this);
     for (std::size_t i = 0; i < live.size(); ++i) {
         if (live[i] != nullptr) {
             live[i]->OnApplicationFocus(hasFocus);
@@ -434,6 +481,7 @@ void Engine::SetApplicationPause(bool paused) {
         return;
     }
     applicationPaused = paused;
+    const DispatchScope dispatch(*this);
     for (std::size_t i = 0; i < live.size(); ++i) {
         if (live[i] != nullptr) {
             live[i]->OnApplicationPause(paused);
@@ -446,6 +494,7 @@ void Engine::ApplicationQuit() {
         return;
     }
     applicationQuit = true;
+    const DispatchScope dispatch(*this);
     for (std::size_t i = 0; i < live.size(); ++i) {
         if (live[i] != nullptr) {
             live[i]->OnApplicationQuit();

@@ -108,7 +108,9 @@ public:
     void RegisterScene(int buildIndex, std::string name, SceneDefinition definition);
     /// An empty, active scene (tests and tools); replaces a scene of the same index.
     Scene& CreateScene(int buildIndex, std::string name);
-    /// Builds and activates a registered scene now.
+    /// Builds and activates a registered scene now. The scenes it replaces are switched off at
+    /// once and freed at the end of the frame (at once when called outside a frame or a hook), so
+    /// a component may replace its own scene from any hook or routine and go on to its end.
     Scene* LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
@@ -146,7 +148,7 @@ public:
 private:
     struct PendingLoad;
     void RunPendingStarts();
-    template <class Hook> void ForEachLive(Hook hook);
+    template <class Hook> void ForEachLive(std::uint64_t Component::*walkStamp, Hook hook);
     void ProcessDestroys();
     void ProcessLoads();
     void CompactLive();
@@ -155,6 +157,12 @@ private:
     static std::vector<SceneLoadStep> Steps(const Definition& definition);
     std::unique_ptr<Scene> BuildScene(int buildIndex);
     void ActivateScene(std::unique_ptr<Scene> scene, LoadSceneMode mode);
+    void RetireScene(std::unique_ptr<Scene> scene);
+    void FreeRetiredScenes();
+    /// Counts the engine calls on the stack that run component code (a frame, the application
+    /// events); a scene is freed only when none is.
+    class DispatchScope;
+    int dispatchDepth = 0;
 
     struct FrameCallback {
         std::uint32_t id;
@@ -177,6 +185,8 @@ private:
     std::unique_ptr<RoutineScheduler> scheduler;
     std::unique_ptr<PhysicsWorld> physicsWorld;
     std::vector<std::unique_ptr<Scene>> scenes;
+    /// Scenes replaced while component code was running, switched off and waiting to be freed.
+    std::vector<std::unique_ptr<Scene>> retiredScenes;
     Scene* currentScene = nullptr;
     struct Definition {
         int buildIndex;
@@ -191,6 +201,8 @@ private:
     /// hole until the end of the frame, so the per-frame loops never see the list move.
     std::vector<Component*> live;
     std::size_t liveHoles = 0;
+    /// Counts the walks over `live`; a component's stamp of a walk marks it as called by it.
+    std::uint64_t walkCounter = 0;
     std::vector<Component*> pendingStart;
     std::vector<GameObject*> objectsToDestroy;
     std::vector<Component*> componentsToDestroy;

@@ -56,7 +56,8 @@ void Scene::GetRootGameObjects(std::vector<GameObject*>& out) const {
 
 GameObject* Scene::Find(std::string_view name, bool includeInactive) const {
     for (const auto& object : objects) {
-        if (object->name() == name && !object->destroyPending && (includeInactive || object->activeInHierarchy())) {
+        if (object->name() == name && !object->destroyPending &&
+            (includeInactive || object->activeInHierarchy())) {
             return object.get();
         }
     }
@@ -80,6 +81,15 @@ void Scene::Activate() {
     std::vector<GameObject*> roots;
     GetRootGameObjects(roots);
     for (GameObject* root : roots) {
+        root->RefreshHierarchyState();
+    }
+}
+
+void Scene::Retire() {
+    std::vector<GameObject*> roots;
+    GetRootGameObjects(roots);
+    for (GameObject* root : roots) {
+        root->suspended = true;
         root->RefreshHierarchyState();
     }
 }

@@ -60,6 +60,9 @@ public:
 
     /// Engine side: wakes every object of the scene.
     void Activate();
+    /// Engine side: switches every object of a replaced scene off (OnDisable, routines end) while
+    /// keeping them in memory until the engine frees the scene at a safe point of the frame.
+    void Retire();
     /// Engine side: destroys `object` and its subtree now, with their hooks.
     void DestroyNow(GameObject& object);
 

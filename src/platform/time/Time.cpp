@@ -14,6 +14,8 @@ struct Time::State {
     double accumulator = 0;
     float timeScale = 1;
     float fixedDelta = kDefaultFixedDeltaTime;
+    /// Length of the fixed step being run, fixed when it began.
+    float stepDelta = kDefaultFixedDeltaTime;
     std::int64_t frameCount = 0;
     bool inFixed = false;
 };
@@ -25,7 +27,7 @@ Time::State& Time::state() {
 
 float Time::deltaTime() {
     const State& s = state();
-    return static_cast<float>(s.inFixed ? s.fixedDelta : s.delta);
+    return static_cast<float>(s.inFixed ? s.stepDelta : s.delta);
 }
 float Time::unscaledDeltaTime() { return static_cast<float>(state().unscaledDelta); }
 float Time::time() {
@@ -73,8 +75,9 @@ bool Time::BeginFixedStep() {
     if (s.accumulator + kTolerance < s.fixedDelta) {
         return false;
     }
-    s.accumulator = std::max(0.0, s.accumulator - s.fixedDelta);
-    s.fixedTime += s.fixedDelta;
+    s.stepDelta = s.fixedDelta;
+    s.accumulator = std::max(0.0, s.accumulator - s.stepDelta);
+    s.fixedTime += s.stepDelta;
     s.inFixed = true;
     return true;
 }

@@ -10,7 +10,7 @@ namespace Platform {
 class Time {
 public:
     /// Scaled frame time, capped at `kMaximumDeltaTime` of scaled time. Inside `FixedUpdate` and
-    /// fixed-step routines it is the fixed step.
+    /// fixed-step routines it is the length of the step being run, fixed as the step began.
     static float deltaTime();
     static float unscaledDeltaTime();
     /// Game time at the start of this frame (fixed time inside `FixedUpdate`).

@@ -303,3 +303,30 @@ TEST(Routine, DestroyingTheComponentEndsItsRoutines) {
     EXPECT_TRUE(released);
     EXPECT_EQ(world.engine.routines().runningCount(), 0u);
 }
+
+namespace {
+/// Frees its own object from inside its routine, as the engine does when a scene goes, and only
+/// touches the routine's own locals afterwards.
+Routine FreeOwnObject(GameObject* object, bool* released, int* after) {
+    Guard guard{released};
+    co_await NextFrame{};
+    object->scene().DestroyNow(*object);
+    ++*after;
+    co_await NextFrame{};
+    ++*after;
+}
+} // namespace
+
+TEST(Routine, AnOwnerFreedWhileItsRoutineRunsIsNeverTouchedAgain) {
+    Log log;
+    TestWorld world;
+    GameObject& object = world.Create("doomed");
+    auto& runner = object.AddComponent<Runner>(log);
+    bool released = false;
+    int after = 0;
+    runner.StartRoutine(FreeOwnObject(&object, &released, &after));
+    world.Frames(3);
+    EXPECT_EQ(after, 1) << "the body runs on to its next wait, then ends there";
+    EXPECT_TRUE(released);
+    EXPECT_EQ(world.engine.routines().runningCount(), 0u);
+}

@@ -293,13 +293,14 @@ TEST(Tween, TargetFreedByAnotherTweensCallbackIsNotTouched) {
     GameObject& first = world.Create("first");
     GameObject& second = world.Create("second");
     int secondCompleted = 0;
-    // Replacing the scene frees both objects at once, in the middle of the tween update.
+    // Replacing the scene in the middle of the tween update frees both objects at the end of that
+    // frame, while the second tween is still running.
     Tween::Move(first.transform(), {1, 0, 0}, 0.5f).OnComplete([&] {
         world.engine.CreateScene(1, "replacement");
     });
     const TweenHandle later =
-        Tween::Move(second.transform(), {1, 0, 0}, 0.5f).OnComplete([&] { ++secondCompleted; });
-    world.Frames(40);
+        Tween::Move(second.transform(), {1, 0, 0}, 1.0f).OnComplete([&] { ++secondCompleted; });
+    world.Frames(90);
     EXPECT_FALSE(Tween::IsActive(later));
     EXPECT_EQ(secondCompleted, 0);
 }
