@@ -98,6 +98,8 @@ public:
     float adsAllowedMeterCount = 0;
     int honorPointsObjectsDestroyedWorth = 0;
     int itemStackMaxSlots = 0;
+    /// The item stack's buttons show during a run (the settings switch; kept in the save file).
+    bool stackItems = true;
     RefreshLeaderboardDataConfig leaderboardRefreshConfig;
     bool logDataOnPhone = false;
 

@@ -206,7 +206,7 @@ void BuildKeyHint(RectTransform& cell, int number, Platform::SpriteLibrary& spri
 
 } // namespace
 
-void BuildItemStack(RectTransform& runRoot, ItemFunctioning& items, Platform::SpriteLibrary& sprites) {
+RectTransform& BuildItemStack(RectTransform& runRoot, ItemFunctioning& items, Platform::SpriteLibrary& sprites) {
     const Platform::Theme& theme = Platform::Theme::Default();
     RectTransform& area = UiBuilder::Element(runRoot, "ItemStackSafeArea");
     area.Stretch();
@@ -230,6 +230,7 @@ void BuildItemStack(RectTransform& runRoot, ItemFunctioning& items, Platform::Sp
         entry.PrepareSlots();
         entry.UpdateButton();
     }
+    return stack;
 }
 
 } // namespace QuorvexAstronaut::Scene

@@ -19,7 +19,8 @@ namespace QuorvexAstronaut::Scene {
 /// charge through `items`; the magnet runs when it is picked up, so its button is an indicator
 /// that never takes a press and lets touches through. Only the buttons themselves take
 /// pointers. `runRoot` is the run canvas's root; `items` and `sprites` must outlive the widgets.
-void BuildItemStack(Platform::RectTransform& runRoot, NS_Player::ItemFunctioning& items,
+/// Returns the row that holds the six buttons, which the stack's show/hide setting switches.
+Platform::RectTransform& BuildItemStack(Platform::RectTransform& runRoot, NS_Player::ItemFunctioning& items,
                     Platform::SpriteLibrary& sprites);
 
 } // namespace QuorvexAstronaut::Scene

@@ -17,6 +17,7 @@
 #include "core/ResumeButton1.h"
 #include "core/SafeGameplayStopwatch.h"
 #include "core/SettingsMenu.h"
+#include "core/StackItemsButton.h"
 #include "core/SoundButton.h"
 #include "core/StopWatch.h"
 #include "core/VibrationButton.h"
@@ -87,6 +88,8 @@ struct Screens {
     Platform::SpriteLibrary& sprites;
     UiBuilder ui;
     CanvasObjects canvases;
+    /// The run screen's row of power-up buttons, once built.
+    GameObject* itemStack = nullptr;
 };
 
 RectTransform& RectOf(const Platform::Component& component) {
@@ -292,7 +295,9 @@ void BuildRun(Screens& s) {
     RectTransform& itemButtons = UiBuilder::Element(root, "ItemButtons");
     itemButtons.Stretch();
     if (s.input.items != nullptr) {
-        BuildItemStack(itemButtons, *s.input.items, s.sprites);
+        s.itemStack = &BuildItemStack(itemButtons, *s.input.items, s.sprites).gameObject();
+        // Each run shows the stack as the settings say, as the buttons switch on.
+        itemButtons.gameObject().AddComponent<NS_Core::StackItemsButton>().stackButtons = s.itemStack;
     }
     s.canvases.itemButtons = &itemButtons.gameObject();
     BuildPause(s, root);
@@ -466,11 +471,11 @@ void BuildMainMenu(Screens& s) {
     RectTransform& panels = UiBuilder::Element(root, "MenuPanels");
     panels.Stretch();
     UiBuilder::Element(panels, "Tabs").gameObject().SetActive(false);
-    RectTransform& settings = s.ui.Panel(panels, {900, 640});
+    RectTransform& settings = s.ui.Panel(panels, {900, 780});
     settings.gameObject().SetName("SettingsPanel");
     UiBuilder::Place(settings, Anchor::Center, {0, -60});
     Text& heading = s.ui.Label(settings, "SETTINGS", Role::Heading);
-    Put(heading, Anchor::Top, {0, -50}, Vector2{700, 90});
+    Put(heading, Anchor::Top, {0, -45}, Vector2{700, 90});
     auto& menu = settings.gameObject().AddComponent<NS_Core::SettingsMenu>();
     menu.fillImages = {nullptr, nullptr, nullptr, nullptr};
     struct Row {
@@ -483,8 +488,9 @@ void BuildMainMenu(Screens& s) {
         {"Music", "ui_icon_music_on", 2, &NS_Core::SettingsMenu::OnClickMusicButton},
         {"Sound", "ui_icon_sound_on", 3, &NS_Core::SettingsMenu::OnClickAudioClick},
         {"Vibration", "ui_icon_vibration_on", 1, &NS_Core::SettingsMenu::OnClickVibrationButton},
+        {"Item stack", "ui_icon_item_stack", 0, nullptr},
     };
-    float y = 110;
+    float y = 180;
     for (const Row& row : rows) {
         Button& button = s.ui.IconTextButton(settings, row.icon, row.label, {720, 120}, Style::Secondary);
         button.gameObject().SetName(std::string(row.label) + "Switch");
@@ -496,10 +502,17 @@ void BuildMainMenu(Screens& s) {
         frame.raycastTarget = false;
         Image& fill = Picture(s, box, "Fill", "ui_icon_check", {56, 56});
         UiBuilder::Place(RectOf(fill), Anchor::Center, {});
-        menu.fillImages[static_cast<std::size_t>(row.fill)] = &fill;
-        const auto press = row.press;
-        button.AddListener([&menu, press] { (menu.*press)(); });
-        y -= 150;
+        if (row.press != nullptr) {
+            menu.fillImages[static_cast<std::size_t>(row.fill)] = &fill;
+            const auto press = row.press;
+            button.AddListener([&menu, press] { (menu.*press)(); });
+        } else {
+            auto& stackSwitch = button.gameObject().AddComponent<NS_Core::StackItemsButton>();
+            stackSwitch.stackButtons = s.itemStack;
+            stackSwitch.squareImageGob = &fill.gameObject();
+            button.AddListener([&stackSwitch] { stackSwitch.OnClick(); });
+        }
+        y -= 140;
     }
     s.canvases.mainMenuCanvas = &canvas.gameObject();
     s.canvases.menuButtons = &bar.gameObject();
