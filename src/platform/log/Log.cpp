@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <string>
+#include <system_error>
 
 namespace Platform {
 
@@ -16,11 +18,36 @@ struct LogState {
     bool enabled = true;
     bool echo = true;
     std::FILE* file = nullptr;
+    std::filesystem::path path;
+    /// Bytes in the open file.
+    std::size_t fileBytes = 0;
+    std::size_t limit = kDefaultLogFileLimit;
 };
 
 LogState& State() {
     static LogState state;
     return state;
+}
+
+std::filesystem::path OldCopy(const std::filesystem::path& path, int n) {
+    std::filesystem::path copy = path;
+    copy += "." + std::to_string(n);
+    return copy;
+}
+
+/// Moves `path` to `<path>.1` and that to `<path>.2`; a copy that cannot move stays where it is.
+void ShiftOldCopies(const std::filesystem::path& path) {
+    std::rename(OldCopy(path, 1).c_str(), OldCopy(path, 2).c_str());
+    std::rename(path.c_str(), OldCopy(path, 1).c_str());
+}
+
+/// Starts a new file under the same name; the caller holds the lock. Without it lines still
+/// reach stderr.
+void RotateLocked(LogState& state) {
+    std::fclose(state.file);
+    ShiftOldCopies(state.path);
+    state.file = std::fopen(state.path.c_str(), "a");
+    state.fileBytes = 0;
 }
 
 std::string Timestamp() {
@@ -46,8 +73,12 @@ void Write(std::string_view level, std::string_view text) {
     if (state.echo) {
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
+    if (state.file != nullptr && state.fileBytes > 0 && state.fileBytes + line.size() > state.limit) {
+        RotateLocked(state);
+    }
     if (state.file != nullptr) {
         std::fwrite(line.data(), 1, line.size(), state.file);
+        state.fileBytes += line.size();
         // Flushed per line so the file holds everything up to a crash.
         std::fflush(state.file);
     }
@@ -197,9 +228,14 @@ void Log::SetEcho(bool echo) {
 }
 
 bool Log::OpenFile(const std::filesystem::path& path) {
-    std::FILE* opened = std::fopen(path.c_str(), "a");
     LogState& state = State();
     std::lock_guard lock(state.mutex);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size >= state.limit) {
+        ShiftOldCopies(path);
+    }
+    std::FILE* opened = std::fopen(path.c_str(), "a");
     if (opened == nullptr) {
         std::string line = "could not open the log file " + path.string() + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
@@ -209,7 +245,16 @@ bool Log::OpenFile(const std::filesystem::path& path) {
         std::fclose(state.file);
     }
     state.file = opened;
+    state.path = path;
+    std::fseek(opened, 0, SEEK_END);
+    const long at = std::ftell(opened);
+    state.fileBytes = at > 0 ? static_cast<std::size_t>(at) : 0;
     return true;
+}
+
+void Log::SetFileLimit(std::size_t bytes) {
+    std::lock_guard lock(State().mutex);
+    State().limit = bytes;
 }
 
 void Log::CloseFile() {

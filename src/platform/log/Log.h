@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -7,6 +8,9 @@
 #include "platform/math/Format.h"
 
 namespace Platform {
+
+/// The size at which the log file is rotated unless SetFileLimit says otherwise.
+inline constexpr std::size_t kDefaultLogFileLimit = std::size_t{1} << 20;
 
 /// The one process log. Each line reads "[2024-05-01 12:34:56.789] LEVEL text" and goes to stderr
 /// (unless echo is off) and to the file opened with OpenFile. Every line passes through
@@ -37,9 +41,13 @@ public:
     static void SetEcho(bool echo);
     /// Appends every later line to `path` (typically a file in the data folder) instead of the file
     /// opened before. False, with a line on stderr, when it cannot be opened; the previous file
-    /// then stays in use.
+    /// then stays in use. A file already at the size limit is rotated first.
     static bool OpenFile(const std::filesystem::path& path);
     static void CloseFile();
+    /// The file is rotated before a line would take it past `bytes`: `<path>.1` becomes
+    /// `<path>.2` (the older `.2` is dropped), the file becomes `<path>.1` and a new file starts,
+    /// so the log never holds more than three times the limit. kDefaultLogFileLimit unless set.
+    static void SetFileLimit(std::size_t bytes);
 };
 
 /// Replaces credential values with "***": the token after "Bearer", and the values of

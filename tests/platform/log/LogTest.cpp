@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/storage/FileIO.h"
@@ -97,6 +99,60 @@ TEST(Log, OpenFileAppendsAndKeepsThePreviousFileWhenAnOpenFails) {
     EXPECT_EQ(text->rfind("earlier session\n[", 0), 0u) << *text;
     EXPECT_NE(text->find("INFO next session"), std::string::npos) << *text;
     EXPECT_NE(text->find("INFO after a failed open"), std::string::npos) << *text;
+}
+
+TEST(Log, TheFileIsRotatedWithTwoOldCopiesKept) {
+    PlatformTest::TempFolder folder;
+    const auto path = folder.File("game.log");
+    const auto copy = [&](int n) { return folder.File("game.log." + std::to_string(n)); };
+    // Set back even when an assertion ends the test early.
+    struct Restore {
+        ~Restore() {
+            Log::CloseFile();
+            Log::SetFileLimit(kDefaultLogFileLimit);
+            Log::SetEcho(true);
+        }
+    } restore;
+    Log::SetEcho(false);
+    Log::SetFileLimit(400);
+    ASSERT_TRUE(Log::OpenFile(path));
+    constexpr int kLines = 60;
+    for (int i = 0; i < kLines; ++i) {
+        Log::Info("line {0}", i);
+    }
+    Log::CloseFile();
+
+    std::string all;
+    for (const auto& file : {copy(2), copy(1), path}) {
+        SCOPED_TRACE(file.string());
+        const std::optional<std::string> text = ReadTextFile(file);
+        ASSERT_TRUE(text);
+        EXPECT_LE(text->size(), 400u);
+        EXPECT_FALSE(text->empty());
+        all += *text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(copy(3))) << "two old copies, no more";
+    // The three files hold the latest lines whole and in order.
+    EXPECT_NE(all.find("INFO line 59\n"), std::string::npos) << all;
+    EXPECT_EQ(all.find("INFO line 0\n"), std::string::npos) << "the oldest lines are gone";
+    std::size_t at = all.find("INFO line ");
+    ASSERT_NE(at, std::string::npos);
+    int expected = std::stoi(all.substr(at + 10));
+    for (; at != std::string::npos; at = all.find("INFO line ", at + 1), ++expected) {
+        EXPECT_EQ(std::stoi(all.substr(at + 10)), expected);
+    }
+    EXPECT_EQ(expected, kLines);
+
+    // A file already past the limit from an earlier session is rotated as it is opened.
+    ASSERT_TRUE(WriteFileAtomically(path, std::string(500, 'x') + "\n"));
+    ASSERT_TRUE(Log::OpenFile(path));
+    Log::Info("a new session");
+    Log::CloseFile();
+    EXPECT_EQ(ReadTextFile(copy(1)), std::string(500, 'x') + "\n");
+    const std::optional<std::string> fresh = ReadTextFile(path);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh->find("INFO a new session"), std::string::npos);
+    EXPECT_LT(fresh->size(), 100u);
 }
 
 } // namespace
