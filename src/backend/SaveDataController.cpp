@@ -8,6 +8,8 @@
 #include "core/GameController.h"
 #include "core/MusicController.h"
 #include "core/NetworkEvents.h"
+#include "core/SaveNotice.h"
+#include "core/UIEvents.h"
 #include "core/UI_AudioController.h"
 #include "core/VibrationController.h"
 #include "meta/AchievementController.h"
@@ -23,29 +25,26 @@
 #include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
 
-#include <chrono>
-#include <ctime>
+#include <cerrno>
 #include <system_error>
 
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
 namespace {
 
-/// A name beside the save file for one that could not be read: "zel.astronaut.unreadable-<time>".
-std::filesystem::path AsideName(const std::filesystem::path& file) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::filesystem::path aside = file;
-    aside += std::string(".unreadable-") + stamp;
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(aside, error); ++n) {
-        aside = file;
-        aside += std::string(".unreadable-") + stamp + "-" + std::to_string(n);
+/// The player's words for why a save could not be written.
+std::string_view NoticeFor(int errorNumber) {
+    switch (errorNumber) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return SaveDataController::kNoticeReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+        return SaveDataController::kNoticeFull;
+    default:
+        return SaveDataController::kNoticeCannotWrite;
     }
-    return aside;
 }
 
 } // namespace
@@ -73,10 +72,33 @@ void SaveDataController::HandOverLoadedRecord() {
 
 void SaveDataController::OnEnable() {
     NS_Events::NetworkEvents::OnUserLoggedInAgain.Add<&SaveDataController::OnUserLoggedInAgain>(this);
+    NS_Events::UIEvents::OnClickStartButton.Add<&SaveDataController::OnStartRun>(this);
 }
 
 void SaveDataController::OnDisable() {
     NS_Events::NetworkEvents::OnUserLoggedInAgain.Remove<&SaveDataController::OnUserLoggedInAgain>(this);
+    NS_Events::UIEvents::OnClickStartButton.Remove<&SaveDataController::OnStartRun>(this);
+}
+
+void SaveDataController::OnApplicationQuit() {
+    if (RunProgressPending()) {
+        Platform::Log::Info("save: the app ends during a run; its progress is saved");
+        SaveGame();
+    }
+}
+
+void SaveDataController::OnStartRun() {
+    savedRun.reset();
+}
+
+bool SaveDataController::RunProgressPending() const {
+    const GameController* game = GameController::controller;
+    if (game == nullptr || !game->hasStarted || (game->metersPassed <= 0 && game->starsCollected == 0)) {
+        return false;
+    }
+    // Saved at a pause, a continue or the end of the run: pending again only once it has gone on.
+    const RunMark now{game->metersPassed, game->starsCollected, static_cast<int>(game->gemsCurrent)};
+    return savedRun != now;
 }
 
 Platform::Routine SaveDataController::LoadingCanvasBackUp() {
@@ -91,6 +113,10 @@ Platform::Routine SaveDataController::LoadingCanvasBackUp() {
 
 std::filesystem::path SaveDataController::SaveFilePath() const {
     return Platform::DataFolder::File(FILE_NAME);
+}
+
+std::filesystem::path SaveDataController::BackupFilePath() const {
+    return Platform::DataFolder::File(kBackupFileName);
 }
 
 const std::optional<Platform::SecretKey>& SaveDataController::TokenKey() {
@@ -132,10 +158,19 @@ std::string SaveDataController::Open(const std::string& sealed, const char* whic
 void SaveDataController::SaveGame() {
     NS_Core::SaveData record;
     SaveData(record);
-    Write(record);
+    if (Write(record)) {
+        if (const GameController* game = GameController::controller) {
+            savedRun = RunMark{game->metersPassed, game->starsCollected, static_cast<int>(game->gemsCurrent)};
+        }
+    }
 }
 
 bool SaveDataController::Write(const NS_Core::SaveData& record) {
+    if (fileBlocked) {
+        Platform::Log::Warning(
+            "save: not saved, so as not to replace the save file that could not be opened");
+        return false;
+    }
     NS_Core::SaveData stored = record;
     stored.jwtAccess = Seal(record.jwtAccess);
     stored.jwtRefresh = Seal(record.jwtRefresh);
@@ -145,12 +180,21 @@ bool SaveDataController::Write(const NS_Core::SaveData& record) {
         stored.jwtAccess.clear();
         stored.jwtRefresh.clear();
     }
-    const std::string bytes = Platform::EncodeCbor(SaveDataCodec::Encode(stored));
+    const std::string bytes =
+        Platform::AddIntegrityHeader(Platform::EncodeCbor(SaveDataCodec::Encode(stored)));
     std::string error;
-    if (!Platform::WriteFileAtomically(SaveFilePath(), bytes, &error)) {
+    int errorNumber = 0;
+    if (!Platform::WriteFileAtomically(SaveFilePath(), bytes, &error, &errorNumber)) {
         Platform::Log::Error("save: the game was not saved: {0}", error);
+        TellPlayer(NoticeFor(errorNumber));
         return false;
     }
+    // Only now that the new file is whole on disk does the one it replaced become the backup.
+    if (previousGood && !backupBlocked && *previousGood != bytes &&
+        !Platform::WriteFileAtomically(BackupFilePath(), *previousGood, &error)) {
+        Platform::Log::Warning("save: the backup was not updated: {0}", error);
+    }
+    previousGood = bytes;
     return true;
 }
 
@@ -203,59 +247,148 @@ Platform::Routine SaveDataController::SaveGameFix() {
     SaveGame();
 }
 
-void SaveDataController::KeepAside(const std::string& why) {
-    const std::filesystem::path file = SaveFilePath();
-    const std::filesystem::path aside = AsideName(file);
-    std::error_code error;
-    std::filesystem::rename(file, aside, error);
-    if (error) {
-        Platform::Log::Error("save: the save file cannot be read ({0}) nor kept aside ({1})", why,
-                             error.message());
-    } else {
-        Platform::Log::Error(
-            "save: the save file cannot be read ({0}); it is kept as {1} and a new record starts", why,
-            aside.string());
+void SaveDataController::TellPlayer(std::string_view message) {
+    if (!toldPlayer) {
+        toldPlayer = true;
+        SaveNotice::Raise(message);
     }
 }
 
-void SaveDataController::LoadSavedFile() {
-    loadedSaveData.reset();
-    hasLocalSaveData = false;
-    const std::filesystem::path file = SaveFilePath();
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return;
+bool SaveDataController::KeepAside(const std::filesystem::path& file, const std::string& why) {
+    std::string error;
+    if (const std::optional<std::filesystem::path> aside = Platform::KeepAside(file, &error)) {
+        Platform::Log::Error("save: {0} cannot be read ({1}); it is kept as {2}", file.filename().string(),
+                             why, aside->filename().string());
+        return true;
     }
-    std::string readError;
-    std::optional<std::string> bytes = Platform::ReadTextFile(file, &readError);
+    Platform::Log::Error("save: {0} cannot be read ({1}) nor kept aside ({2})", file.filename().string(), why,
+                         error);
+    return false;
+}
+
+SaveDataController::StoredRecord SaveDataController::ReadRecord(const std::filesystem::path& file) {
+    using State = StoredRecord::State;
+    StoredRecord read;
+    std::error_code statusError;
+    // Not followed: a link that leads nowhere is still something a save would replace.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, statusError);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return read;
+    }
+    if (statusError) {
+        read.state = State::CannotOpen;
+        read.why = file.string() + ": " + statusError.message();
+        return read;
+    }
+    std::optional<std::string> bytes = Platform::ReadTextFile(file, &read.why);
     if (!bytes) {
-        hasLocalSaveData = true;
-        Platform::Log::Error("save: {0}", readError);
-        return;
+        read.state = State::CannotOpen;
+        return read;
     }
     if (bytes->empty()) {
-        return;
+        read.state = State::Empty;
+        return read;
     }
-    hasLocalSaveData = true;
-    std::string decodeError;
-    std::optional<Platform::JsonValue> tree = Platform::DecodeCbor(*bytes, &decodeError);
+    std::string_view body;
+    if (Platform::CheckIntegrity(*bytes, &body) == Platform::Integrity::Damaged) {
+        read.state = State::Damaged;
+        read.why = "its integrity check fails";
+        return read;
+    }
+    std::optional<Platform::JsonValue> tree = Platform::DecodeCbor(body, &read.why);
     std::vector<std::string> problems;
-    std::optional<NS_Core::SaveData> record =
-        tree ? SaveDataCodec::Decode(*tree, &decodeError, &problems) : std::nullopt;
-    if (!record) {
-        KeepAside(decodeError);
-        return;
+    read.record = tree ? SaveDataCodec::Decode(*tree, &read.why, &problems) : std::nullopt;
+    if (!read.record) {
+        read.state = State::Damaged;
+        return read;
     }
     for (const std::string& problem : problems) {
-        Platform::Log::Warning("save: {0}; the new record's value is used", problem);
+        Platform::Log::Warning("save: {0}: {1}; the new record's value is used", file.filename().string(),
+                               problem);
     }
-    record->jwtAccess = Open(record->jwtAccess, "access");
-    record->jwtRefresh = Open(record->jwtRefresh, "refresh");
-    if (record->jwtAccess.empty() || record->jwtRefresh.empty()) {
-        record->jwtAccess.clear();
-        record->jwtRefresh.clear();
+    read.state = State::Loaded;
+    read.bytes = std::move(*bytes);
+    return read;
+}
+
+void SaveDataController::TakeRecord(NS_Core::SaveData record) {
+    record.jwtAccess = Open(record.jwtAccess, "access");
+    record.jwtRefresh = Open(record.jwtRefresh, "refresh");
+    if (record.jwtAccess.empty() || record.jwtRefresh.empty()) {
+        record.jwtAccess.clear();
+        record.jwtRefresh.clear();
     }
     loadedSaveData = std::move(record);
+}
+
+void SaveDataController::LoadSavedFile() {
+    using State = StoredRecord::State;
+    loadedSaveData.reset();
+    hasLocalSaveData = false;
+    fileBlocked = false;
+    backupBlocked = false;
+    previousGood.reset();
+    const std::filesystem::path file = SaveFilePath();
+    const std::filesystem::path backup = BackupFilePath();
+    Platform::RemoveInterruptedWrites(file);
+    Platform::RemoveInterruptedWrites(backup);
+
+    StoredRecord primary = ReadRecord(file);
+    switch (primary.state) {
+    case State::Loaded:
+        hasLocalSaveData = true;
+        previousGood = std::move(primary.bytes);
+        TakeRecord(std::move(*primary.record));
+        return;
+    case State::CannotOpen:
+        // Perhaps only for now (too many open files, a permission put right later): the file
+        // may hold all of the player's progress, so nothing is written over it.
+        hasLocalSaveData = true;
+        fileBlocked = true;
+        Platform::Log::Error("save: the save file cannot be opened ({0}); it is left as it is and this "
+                             "session is not saved",
+                             primary.why);
+        TellPlayer(kNoticeCannotOpen);
+        return;
+    case State::Damaged:
+        hasLocalSaveData = true;
+        if (!KeepAside(file, primary.why)) {
+            fileBlocked = true;
+            TellPlayer(kNoticeCannotOpen);
+            return;
+        }
+        break;
+    case State::Missing:
+    case State::Empty:
+        break;
+    }
+
+    StoredRecord fallback = ReadRecord(backup);
+    switch (fallback.state) {
+    case State::Loaded:
+        hasLocalSaveData = true;
+        Platform::Log::Warning("save: the save file is {0}; the backup {1} is loaded instead",
+                               primary.state == State::Damaged ? "damaged" : "missing",
+                               backup.filename().string());
+        // The backup already holds this record; the next save leaves it there.
+        TakeRecord(std::move(*fallback.record));
+        return;
+    case State::CannotOpen:
+        hasLocalSaveData = true;
+        backupBlocked = true;
+        Platform::Log::Error("save: the backup cannot be opened ({0}); it is left as it is", fallback.why);
+        break;
+    case State::Damaged:
+        hasLocalSaveData = true;
+        backupBlocked = !KeepAside(backup, fallback.why);
+        break;
+    case State::Missing:
+    case State::Empty:
+        break;
+    }
+    if (primary.state == State::Damaged) {
+        Platform::Log::Error("save: no good save is left; a new record starts");
+    }
 }
 
 void SaveDataController::LoadTutorialChecks() {
@@ -390,10 +523,19 @@ void SaveDataController::OnUserLoggedInAgain() {
 }
 
 void SaveDataController::DeleteSavedData() {
+    if (fileBlocked) {
+        Platform::Log::Warning("save: the save file that could not be opened is not deleted");
+        return;
+    }
     std::error_code error;
     if (std::filesystem::remove(SaveFilePath(), error)) {
         Platform::Log::Info("SaveData file deleted.");
     }
+    // A backup left behind would come back as the save at the next start.
+    if (!backupBlocked) {
+        std::filesystem::remove(BackupFilePath(), error);
+    }
+    previousGood.reset();
 }
 
 void SaveDataController::DeleteSavedGameAndCreateNewData() {

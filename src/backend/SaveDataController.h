@@ -22,21 +22,40 @@ namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 /// the controllers, and rewritten whole from them whenever something worth keeping changes. The
 /// live state stays in the controllers; a save collects a fresh record from them.
 ///
-/// The file is CBOR of the record's self-describing tree (SaveDataCodec). The login tokens are
-/// sealed in it with a key kept outside the file (CredentialStore); a file moved to another machine
-/// or user loads with empty tokens. A save goes to a temporary file that replaces the old one only
-/// once it is on disk; a file that cannot be read is kept aside, not deleted.
+/// The file is CBOR of the record's self-describing tree (SaveDataCodec) behind an integrity
+/// header (Platform::AddIntegrityHeader); files written before the header load as they are. The
+/// login tokens are sealed in it with a key kept outside the file (CredentialStore); a file moved
+/// to another machine or user loads with empty tokens.
+///
+/// A save goes to a temporary file that replaces the old one only once it is on disk; then the
+/// save before it becomes the backup `zel.astronaut.bak`. Nothing the game cannot read is ever
+/// deleted: a damaged file is kept aside and the backup loads in its place; a file that cannot be
+/// opened at all (no permission, a folder or a FIFO in its place, too long) is left as it is and
+/// the session plays on without saving over it. When progress cannot be saved the player is
+/// told once on screen (SaveNotice).
 class SaveDataController : public Singleton<SaveDataController> {
 public:
     static constexpr std::string_view FILE_NAME = "zel.astronaut";
+    static constexpr std::string_view kBackupFileName = "zel.astronaut.bak";
     /// Names the key that seals the tokens.
     static constexpr std::string_view kTokenKeyName = "save-tokens";
+
+    static constexpr std::string_view kNoticeCannotOpen =
+        "Progress can't be saved: the save file can't be opened";
+    static constexpr std::string_view kNoticeReadOnly =
+        "Progress can't be saved: the data folder is read-only";
+    static constexpr std::string_view kNoticeFull = "Progress can't be saved: the data folder is full";
+    static constexpr std::string_view kNoticeCannotWrite =
+        "Progress can't be saved: the save file can't be written";
 
     /// Shows the loading screen, reads the file and hands it to the controllers (which must all
     /// have woken before: this controller is made last).
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// The app ends: a run whose progress has not been saved yet is saved, once; nothing is
+    /// written when nothing of a run is pending.
+    void OnApplicationQuit() override;
 
     /// Collects a new record from the controllers and writes it (see Write).
     virtual void SaveGame();
@@ -47,8 +66,10 @@ public:
             controller->SaveGame();
         }
     }
-    /// Writes `record` as the save file. False, and a log line with the reason, when it could not
-    /// be written: the previous file then stands whole.
+    /// Writes `record` as the save file, then the file it replaced as the backup. False, and a log
+    /// line with the reason, when it could not be written (the player is told the first time):
+    /// the previous file and the backup then stand whole. Also false, writing nothing, all the
+    /// session long when the file found at start could not be opened.
     bool Write(const NS_Core::SaveData& record);
     /// Fills `saveData` from the live controllers.
     void SaveData(NS_Core::SaveData& saveData);
@@ -71,6 +92,7 @@ public:
     void LoadData();
     void LoadNewData();
     void LoadCurrency();
+    /// Deletes the file and its backup; leaves alone one that could not be opened at start.
     void DeleteSavedData();
     void DeleteSavedGameAndCreateNewData();
     /// Shows the back story to a player without a save file; true when it was shown.
@@ -113,6 +135,7 @@ public:
     }
 
     std::filesystem::path SaveFilePath() const;
+    std::filesystem::path BackupFilePath() const;
 
     int listCounter = 0;
     bool isFirstTimePlayed = false;
@@ -123,18 +146,54 @@ public:
     bool hasLocalSaveData = false;
 
 private:
+    /// A save file as read at start.
+    struct StoredRecord {
+        enum class State { Missing, Empty, CannotOpen, Damaged, Loaded };
+        State state = State::Missing;
+        std::optional<NS_Core::SaveData> record;
+        /// The file's bytes, header and all, when it loaded.
+        std::string bytes;
+        /// Why it could not be opened or was damaged.
+        std::string why;
+    };
+    /// What a run had when it was last saved.
+    struct RunMark {
+        float meters = 0;
+        int stars = 0;
+        int gems = 0;
+        bool operator==(const RunMark&) const = default;
+    };
+
     /// The Load* steps above, in their order.
     void HandOverLoadedRecord();
     void OnUserLoggedInAgain();
+    void OnStartRun();
     Platform::Routine LoadingCanvasBackUp();
     /// The key that seals the tokens; none (and one log line) when no place can keep it.
     const std::optional<Platform::SecretKey>& TokenKey();
     std::string Seal(const std::string& token);
     std::string Open(const std::string& sealed, const char* which);
-    void KeepAside(const std::string& why);
+    static StoredRecord ReadRecord(const std::filesystem::path& file);
+    /// Opens the tokens of a record read from a file and makes it the loaded one.
+    void TakeRecord(NS_Core::SaveData record);
+    /// Moves a damaged file aside; false (and a log line) when it stays in the way.
+    static bool KeepAside(const std::filesystem::path& file, const std::string& why);
+    /// Shows `message` on screen, the first time only.
+    void TellPlayer(std::string_view message);
+    /// A run is under way, has got somewhere, and has not been saved since.
+    bool RunProgressPending() const;
 
     std::optional<Platform::SecretKey> tokenKey;
     bool tokenKeyLooked = false;
+    /// The save file found at start could not be opened: it is neither written nor deleted.
+    bool fileBlocked = false;
+    /// The same for the backup: it is neither replaced nor deleted.
+    bool backupBlocked = false;
+    /// The bytes of the last good save file, the backup once the next save is on disk.
+    std::optional<std::string> previousGood;
+    bool toldPlayer = false;
+    /// Since the start of the current run, when it was last saved.
+    std::optional<RunMark> savedRun;
 };
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Singleton

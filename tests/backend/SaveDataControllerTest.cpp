@@ -5,27 +5,41 @@
 #include "core/FXAudioController.h"
 #include "core/GameController.h"
 #include "core/MusicController.h"
+#include "core/SaveNotice.h"
 #include "core/UI_AudioController.h"
 #include "core/VibrationController.h"
 #include "meta/AchievementController.h"
 #include "meta/ItemUpgradeController.h"
 #include "meta/SkinController.h"
 #include "platform/json/Cbor.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
+#include "platform/ui/Text.h"
 #include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
+#include "support/EndedProcess.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace QuorvexAstronaut;
 using NS_Core::SaveData;
@@ -62,6 +76,9 @@ struct SaveWorld {
     AchievementController* achievements = nullptr;
     InAppRatingController* rating = nullptr;
     BackController* back = nullptr;
+    SaveNotice* notice = nullptr;
+    Platform::GameObject* banner = nullptr;
+    Platform::Text* bannerText = nullptr;
     SaveDataController* save = nullptr;
 
     SaveWorld() {
@@ -93,19 +110,50 @@ struct SaveWorld {
         achievements = &world->Create("achievements").AddComponent<AchievementController>();
         rating = &world->Create("rating").AddComponent<InAppRatingController>();
         back = &world->Create("back").AddComponent<BackController>();
+        Platform::GameObject& noticeObject = world->Create("notice");
+        notice = &noticeObject.AddComponent<SaveNotice>();
+        banner = &world->Create("banner", &noticeObject);
+        bannerText = &banner->AddComponent<Platform::Text>();
+        banner->SetActive(false);
+        notice->banner = banner;
+        notice->text = bannerText;
         save = &world->Create("save").AddComponent<SaveDataController>();
     }
 
-    /// The record as the file holds it, tokens sealed.
-    SaveData Stored() const {
-        const std::optional<std::string> bytes = Platform::ReadTextFile(File());
-        EXPECT_TRUE(bytes);
-        const std::optional<Platform::JsonValue> tree = Platform::DecodeCbor(bytes.value_or(""));
+    std::filesystem::path Backup() const { return data.File("zel.astronaut.bak"); }
+
+    /// The record a file holds, tokens sealed; its integrity header must be whole.
+    static SaveData StoredIn(const std::filesystem::path& file) {
+        const std::optional<std::string> read = Platform::ReadTextFile(file);
+        EXPECT_TRUE(read) << file;
+        const std::string bytes = read.value_or("");
+        std::string_view body;
+        EXPECT_EQ(Platform::CheckIntegrity(bytes, &body), Platform::Integrity::Intact) << file;
+        const std::optional<Platform::JsonValue> tree = Platform::DecodeCbor(body);
         EXPECT_TRUE(tree);
         std::string error;
         const std::optional<SaveData> record = SaveDataCodec::Decode(tree.value_or(nullptr), &error);
         EXPECT_TRUE(record) << error;
         return record.value_or(SaveData{});
+    }
+    SaveData Stored() const { return StoredIn(File()); }
+
+    /// The notice's message while it shows; none while it is hidden.
+    std::optional<std::string> Notice() const {
+        return banner->activeSelf() ? std::optional<std::string>(bannerText->text()) : std::nullopt;
+    }
+    /// Lets the notice's time run out.
+    void NoticeRunsOut() { world->Frames(static_cast<int>(notice->showSeconds * 60) + 2); }
+
+    /// Files kept aside as unreadable whose names start with `name`.
+    std::vector<std::filesystem::path> KeptAside(const std::string& name = "zel.astronaut") const {
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path())) {
+            if (entry.path().filename().string().starts_with(name + ".unreadable-")) {
+                aside.push_back(entry.path());
+            }
+        }
+        return aside;
     }
 
     std::vector<std::filesystem::path> FolderEntries() const {
@@ -375,7 +423,7 @@ TEST(SaveDataCodec, AFileOfAnOlderOrNewerVersionLoadsByFieldName) {
     EXPECT_NE(problems[0].find("isMusicOn"), std::string::npos);
 }
 
-TEST(SaveDataController, MutatedSaveFilesNeverBreakTheLoader) {
+TEST(SaveDataController, MutatedSaveFilesNeverBreakTheLoaderAndAreNeverTakenWhenChecked) {
     SaveWorld w;
     w.Start();
     w.skins->skinsInfo[0].isUnlocked = true;
@@ -383,41 +431,477 @@ TEST(SaveDataController, MutatedSaveFilesNeverBreakTheLoader) {
     w.achievements->achievementInfo[1].images = {{1, "x"}};
     w.back->jwtAccess = kAccess;
     w.back->jwtRefresh = kRefresh;
+    w.game->starsCollectedSum = 1;
     w.save->SaveGame();
+    w.game->starsCollectedSum = 2;
+    w.save->SaveGame(); // the file holds 2, its backup 1
     const std::string valid = Platform::ReadTextFile(w.File()).value_or("");
-    ASSERT_FALSE(valid.empty());
+    std::string_view body;
+    ASSERT_EQ(Platform::CheckIntegrity(valid, &body), Platform::Integrity::Intact);
+    const std::string unchecked(body); // the same record as a file written before the header
 
-    std::mt19937 random(20261223);
-    int loaded = 0;
-    constexpr int kMutations = 400;
-    for (int i = 0; i < kMutations; ++i) {
-        std::string bytes = valid;
-        const int edits = 1 + static_cast<int>(random() % 4);
-        for (int e = 0; e < edits && !bytes.empty(); ++e) {
-            const std::size_t at = random() % bytes.size();
-            switch (random() % 4) {
-            case 0:
-                bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
-                break;
-            case 1:
-                bytes.insert(at, 1, static_cast<char>(random()));
-                break;
-            case 2:
-                bytes.erase(at, 1 + random() % 8);
-                break;
-            default:
-                bytes.resize(at);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool checked;
+    };
+    const Case cases[] = {{"with the integrity header", valid, true}, {"without a header", unchecked, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.checked) {
+            // Without a backup the loader has only the mutated file itself.
+            std::filesystem::remove(w.Backup());
+        }
+        std::mt19937 random(20261223);
+        int loaded = 0;
+        constexpr int kMutations = 400;
+        for (int i = 0; i < kMutations; ++i) {
+            std::string bytes = c.bytes;
+            const int edits = 1 + static_cast<int>(random() % 4);
+            for (int e = 0; e < edits && !bytes.empty(); ++e) {
+                const std::size_t at = random() % bytes.size();
+                switch (random() % 4) {
+                case 0:
+                    bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+                    break;
+                case 1:
+                    bytes.insert(at, 1, static_cast<char>(random()));
+                    break;
+                case 2:
+                    bytes.erase(at, 1 + random() % 8);
+                    break;
+                default:
+                    bytes.resize(at);
+                }
+            }
+            ASSERT_TRUE(Platform::WriteFileAtomically(w.File(), bytes));
+            w.save->LoadSavedFile(); // never throws, never crashes: it loads or keeps the file aside
+            if (c.checked && bytes != c.bytes) {
+                ASSERT_TRUE(w.save->loadedSaveData) << "the backup loads";
+                EXPECT_EQ(w.save->loadedSaveData->starsCollectedSum, 1) << "never the mutated file";
+            }
+            loaded += w.save->loadedSaveData ? 1 : 0;
+            for (const auto& aside : w.KeptAside()) {
+                std::filesystem::remove(aside);
             }
         }
-        ASSERT_TRUE(Platform::WriteFileAtomically(w.File(), bytes));
-        w.save->LoadSavedFile(); // never throws, never crashes: it loads or keeps the file aside
-        loaded += w.save->loadedSaveData ? 1 : 0;
-        for (const auto& name : w.FolderEntries()) {
-            if (name.string().starts_with("zel.astronaut.unreadable-")) {
-                std::filesystem::remove(w.data.File(name.string()));
-            }
+        if (!c.checked) {
+            EXPECT_GT(loaded, 0) << "some mutations still decode (a changed value)";
+            EXPECT_LT(loaded, kMutations) << "and most are refused";
         }
     }
-    EXPECT_GT(loaded, 0) << "some mutations still decode (a changed value)";
-    EXPECT_LT(loaded, kMutations) << "and most are refused";
+}
+
+namespace {
+
+std::string FlipBit(std::string bytes, std::size_t at, int bit = 0) {
+    bytes.at(at) = static_cast<char>(bytes.at(at) ^ (1 << bit));
+    return bytes;
+}
+
+/// The record as a file written before the integrity header: its CBOR alone.
+std::string Unchecked(const SaveData& record) {
+    return Platform::EncodeCbor(SaveDataCodec::Encode(record));
+}
+
+/// Lines the log writes while the object lives, from a file of the test's own.
+struct LogCapture {
+    std::filesystem::path path;
+    explicit LogCapture(std::filesystem::path file) : path(std::move(file)) {
+        Platform::Log::SetEnabled(true);
+        Platform::Log::OpenFile(path);
+    }
+    ~LogCapture() { Platform::Log::CloseFile(); }
+    std::string Text() const { return Platform::ReadTextFile(path).value_or(""); }
+};
+
+} // namespace
+
+TEST(SaveDataController, ASaveThatCannotBeOpenedIsLeftAsItIsAndNeverOverwritten) {
+    enum class Kind { Folder, Fifo, LinkToFifo, LinkToZero, Huge };
+    struct Case {
+        const char* what;
+        Kind kind;
+    };
+    const Case cases[] = {{"a folder in its place", Kind::Folder},
+                          {"a FIFO", Kind::Fifo},
+                          {"a link to a FIFO", Kind::LinkToFifo},
+                          {"a link to /dev/zero", Kind::LinkToZero},
+                          {"hundreds of megabytes", Kind::Huge}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveWorld w;
+        const auto fifo = w.data.File("pipe");
+        switch (c.kind) {
+        case Kind::Folder:
+            std::filesystem::create_directory(w.File());
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(w.File().c_str(), 0600), 0) << std::strerror(errno);
+            break;
+        case Kind::LinkToFifo:
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+            std::filesystem::create_symlink(fifo, w.File());
+            break;
+        case Kind::LinkToZero:
+            std::filesystem::create_symlink("/dev/zero", w.File());
+            break;
+        case Kind::Huge:
+            ASSERT_TRUE(Platform::WriteFileAtomically(w.File(), Unchecked(SaveData{})));
+            std::filesystem::resize_file(w.File(), 300u << 20); // sparse: no disk taken
+            break;
+        }
+        const std::filesystem::file_status before = std::filesystem::symlink_status(w.File());
+        w.Start();
+        EXPECT_FALSE(w.save->loadedSaveData);
+        EXPECT_TRUE(w.save->hasLocalSaveData) << "a player who has a save sees no back story";
+        EXPECT_FALSE(w.save->PlayBackStory());
+        EXPECT_EQ(w.Notice(), "Progress can't be saved: the save file can't be opened");
+
+        // The session plays on with a new record that is never written over the file.
+        w.save->LoadAtStart();
+        w.game->starsCollectedSum = 5;
+        w.save->SaveGame();
+        w.save->DeleteSavedData();
+        EXPECT_EQ(std::filesystem::symlink_status(w.File()).type(), before.type());
+        if (c.kind == Kind::Huge) {
+            EXPECT_EQ(std::filesystem::file_size(w.File()), 300u << 20);
+        }
+        if (c.kind == Kind::LinkToZero) {
+            EXPECT_EQ(std::filesystem::read_symlink(w.File()), "/dev/zero");
+        }
+        EXPECT_TRUE(w.KeptAside().empty());
+        EXPECT_FALSE(std::filesystem::exists(w.Backup()));
+    }
+}
+
+TEST(SaveDataController, ASaveThatCannotBeOpenedForTooManyOpenFilesIsLeftAsItIs) {
+    SaveWorld w;
+    w.Start();
+    w.save->LoadAtStart();
+    w.game->starsCollectedSum = 7;
+    w.save->SaveGame();
+    const std::optional<std::string> saved = Platform::ReadTextFile(w.File());
+    ASSERT_TRUE(saved);
+
+    w.Start();
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    {
+        // Every descriptor from the lowest free one on is refused: opening anything now fails
+        // with EMFILE, for root too.
+        const int lowestFree = ::dup(0);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        rlimit none = limit;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        w.save->LoadSavedFile();
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    EXPECT_FALSE(w.save->loadedSaveData);
+    EXPECT_TRUE(w.save->hasLocalSaveData);
+    EXPECT_EQ(w.Notice(), "Progress can't be saved: the save file can't be opened");
+    w.save->LoadAtStart();
+    w.save->SaveGame();
+    EXPECT_EQ(Platform::ReadTextFile(w.File()), saved) << "neither deleted nor replaced";
+    EXPECT_TRUE(w.KeptAside().empty());
+
+    w.Start();
+    ASSERT_TRUE(w.save->loadedSaveData) << "the next start reads it as it was";
+    EXPECT_EQ(w.save->loadedSaveData->starsCollectedSum, 7);
+}
+
+TEST(SaveDataController, ASaveThatCannotBeOpenedForPermissionIsLeftAsItIs) {
+    SaveWorld w;
+    w.Start();
+    w.save->LoadAtStart();
+    const std::optional<std::string> saved = Platform::ReadTextFile(w.File());
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(::chmod(w.File().c_str(), 0), 0);
+    if (::access(w.File().c_str(), R_OK) == 0) {
+        GTEST_SKIP() << "this user reads files whatever their permissions say (root); the folder, FIFO and "
+                        "too-many-open-files cases cover the same path";
+    }
+    w.Start();
+    EXPECT_FALSE(w.save->loadedSaveData);
+    EXPECT_EQ(w.Notice(), "Progress can't be saved: the save file can't be opened");
+    w.save->LoadAtStart();
+    w.save->SaveGame();
+    ::chmod(w.File().c_str(), 0600);
+    EXPECT_EQ(Platform::ReadTextFile(w.File()), saved);
+}
+
+TEST(SaveDataController, ADamagedSaveLoadsTheBackupAndIsKeptAside) {
+    struct Case {
+        const char* what;
+        /// The damaged file from the whole one; none: the file is gone.
+        std::function<std::optional<std::string>(const std::string&)> damage;
+        bool keptAside;
+    };
+    const auto flipIn = [](const char* text) {
+        return [text](const std::string& whole) -> std::optional<std::string> {
+            const std::size_t at = whole.find(text);
+            EXPECT_NE(at, std::string::npos) << text;
+            return FlipBit(whole, at == std::string::npos ? 0 : at + 2);
+        };
+    };
+    const Case cases[] = {
+        {"a bit flipped in a field name", flipIn("starsCollectedSum"), true},
+        {"a bit flipped in a value",
+         [](const std::string& whole) -> std::optional<std::string> {
+             return FlipBit(whole, whole.size() - 1);
+         },
+         true},
+        {"a bit flipped in the digest",
+         [](const std::string& whole) -> std::optional<std::string> { return FlipBit(whole, 12, 5); }, true},
+        {"cut short",
+         [](const std::string& whole) -> std::optional<std::string> {
+             return whole.substr(0, whole.size() / 2);
+         },
+         true},
+        {"emptied", [](const std::string&) -> std::optional<std::string> { return std::string(); }, false},
+        {"gone", [](const std::string&) -> std::optional<std::string> { return std::nullopt; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveWorld w;
+        w.Start();
+        w.save->LoadAtStart();
+        w.game->starsCollectedSum = 1;
+        w.game->gemsSum = 40;
+        w.save->SaveGame();
+        w.game->starsCollectedSum = 2;
+        w.save->SaveGame();
+        const std::string whole = Platform::ReadTextFile(w.File()).value_or("");
+        const std::optional<std::string> damaged = c.damage(whole);
+        w.Start();
+        if (damaged) {
+            ASSERT_TRUE(Platform::WriteFileAtomically(w.File(), *damaged));
+        } else {
+            std::filesystem::remove(w.File());
+        }
+        // Read again as at a start, with the log on (the run controller turns it off as it wakes).
+        LogCapture log(w.data.File("test.log"));
+        w.save->LoadSavedFile();
+        ASSERT_TRUE(w.save->loadedSaveData) << "the backup loads";
+        EXPECT_EQ(w.save->loadedSaveData->starsCollectedSum, 1) << "the previous good save";
+        EXPECT_EQ(w.save->loadedSaveData->honorPointsSum, 40);
+        EXPECT_TRUE(w.save->hasLocalSaveData);
+        EXPECT_EQ(w.Notice(), std::nullopt) << "nothing is lost for the session";
+        const std::vector<std::filesystem::path> aside = w.KeptAside();
+        ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            EXPECT_EQ(Platform::ReadTextFile(aside[0]), damaged) << "kept whole";
+            EXPECT_NE(log.Text().find(aside[0].filename().string()), std::string::npos) << log.Text();
+        }
+        EXPECT_NE(log.Text().find("zel.astronaut.bak"), std::string::npos) << log.Text();
+
+        w.save->LoadAtStart();
+        w.save->SaveGame();
+        EXPECT_EQ(w.Stored().starsCollectedSum, 1) << "the next save is whole again";
+        EXPECT_EQ(SaveWorld::StoredIn(w.Backup()).starsCollectedSum, 1);
+    }
+}
+
+TEST(SaveDataController, TheBackupIsThePreviousGoodSaveAndMovesOnlyAfterANewSaveIsWhole) {
+    struct HookOff {
+        ~HookOff() { Platform::SimulateFullDiskAfter(std::nullopt); }
+    } hookOff;
+    SaveWorld w;
+    w.Start();
+    w.save->LoadAtStart();
+    EXPECT_FALSE(std::filesystem::exists(w.Backup())) << "a first save has nothing before it";
+    for (int stars = 1; stars <= 3; ++stars) {
+        w.game->starsCollectedSum = stars;
+        w.save->SaveGame();
+    }
+    EXPECT_EQ(w.Stored().starsCollectedSum, 3);
+    EXPECT_EQ(SaveWorld::StoredIn(w.Backup()).starsCollectedSum, 2);
+
+    const std::string backup = Platform::ReadTextFile(w.Backup()).value_or("");
+    w.game->starsCollectedSum = 4;
+    Platform::SimulateFullDiskAfter(10);
+    w.save->SaveGame();
+    Platform::SimulateFullDiskAfter(std::nullopt);
+    EXPECT_EQ(w.Stored().starsCollectedSum, 3);
+    EXPECT_EQ(Platform::ReadTextFile(w.Backup()), backup) << "a failed save moves nothing";
+
+    w.game->starsCollectedSum = 5;
+    w.save->SaveGame();
+    EXPECT_EQ(w.Stored().starsCollectedSum, 5);
+    EXPECT_EQ(SaveWorld::StoredIn(w.Backup()).starsCollectedSum, 3);
+}
+
+TEST(SaveDataController, AFileWrittenBeforeTheIntegrityHeaderStillLoadsAndBecomesTheBackup) {
+    SaveWorld w;
+    SaveData old;
+    old.starsCollectedSum = 9;
+    old.honorPointsSum = 4;
+    const std::string bytes = Unchecked(old);
+    ASSERT_TRUE(Platform::WriteFileAtomically(w.File(), bytes));
+    w.Start();
+    ASSERT_TRUE(w.save->loadedSaveData);
+    EXPECT_EQ(w.save->loadedSaveData->starsCollectedSum, 9);
+    w.save->LoadAtStart();
+    w.save->SaveGame();
+    EXPECT_EQ(w.Stored().honorPointsSum, 4) << "written with the header now";
+    EXPECT_EQ(Platform::ReadTextFile(w.Backup()), bytes);
+
+    // The old file still serves as the backup.
+    ASSERT_TRUE(Platform::WriteFileAtomically(w.File(), "QX garbage"));
+    w.Start();
+    ASSERT_TRUE(w.save->loadedSaveData);
+    EXPECT_EQ(w.save->loadedSaveData->starsCollectedSum, 9);
+}
+
+TEST(SaveDataController, ASaveAndABackupBothDamagedAreKeptAsideAndANewRecordStarts) {
+    SaveWorld w;
+    w.Start();
+    w.save->LoadAtStart();
+    w.game->starsCollectedSum = 3;
+    w.save->SaveGame();
+    const std::string file = FlipBit(Platform::ReadTextFile(w.File()).value_or(""), 50);
+    const std::string backup = FlipBit(Platform::ReadTextFile(w.Backup()).value_or(""), 50);
+    ASSERT_TRUE(Platform::WriteFileAtomically(w.File(), file));
+    ASSERT_TRUE(Platform::WriteFileAtomically(w.Backup(), backup));
+    w.Start();
+    EXPECT_FALSE(w.save->loadedSaveData);
+    EXPECT_TRUE(w.save->hasLocalSaveData);
+    EXPECT_FALSE(w.save->PlayBackStory());
+    const std::vector<std::filesystem::path> asideFile = w.KeptAside("zel.astronaut");
+    const std::vector<std::filesystem::path> asideBackup = w.KeptAside("zel.astronaut.bak");
+    ASSERT_EQ(asideFile.size(), 1u);
+    ASSERT_EQ(asideBackup.size(), 1u);
+    EXPECT_EQ(Platform::ReadTextFile(asideFile[0]), file);
+    EXPECT_EQ(Platform::ReadTextFile(asideBackup[0]), backup);
+    w.save->LoadAtStart();
+    EXPECT_EQ(w.Stored().starsCollectedSum, 0) << "a new record";
+}
+
+TEST(SaveDataController, TemporaryFilesOfAnInterruptedSaveAreRemovedAtTheNextStart) {
+    SaveWorld w;
+    w.Start();
+    w.save->LoadAtStart();
+    const std::string ended = std::to_string(PlatformTest::EndedProcessId());
+    const auto left = w.data.File("zel.astronaut.tmp-" + ended + "-0");
+    const auto leftBackup = w.data.File("zel.astronaut.bak.tmp-" + ended + "-3");
+    ASSERT_TRUE(Platform::WriteFileAtomically(left, "partial"));
+    ASSERT_TRUE(Platform::WriteFileAtomically(leftBackup, "partial"));
+    w.Start();
+    EXPECT_TRUE(w.save->loadedSaveData);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_FALSE(std::filesystem::exists(leftBackup));
+}
+
+TEST(SaveDataController, ASaveThatFailsTellsThePlayerOnce) {
+    struct HookOff {
+        ~HookOff() { Platform::SimulateFullDiskAfter(std::nullopt); }
+    } hookOff;
+    enum class Fault { FullDisk, FolderInTheWay };
+    struct Case {
+        const char* what;
+        Fault fault;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"a full disk", Fault::FullDisk, "Progress can't be saved: the data folder is full"},
+        {"a folder where the save goes", Fault::FolderInTheWay,
+         "Progress can't be saved: the save file can't be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveWorld w;
+        w.Start();
+        EXPECT_EQ(w.Notice(), std::nullopt);
+        if (c.fault == Fault::FullDisk) {
+            Platform::SimulateFullDiskAfter(0);
+        } else {
+            std::filesystem::create_directories(w.File() / "inside");
+        }
+        w.save->LoadAtStart(); // the new player's first save
+        EXPECT_EQ(w.Notice(), c.notice);
+        w.NoticeRunsOut();
+        EXPECT_EQ(w.Notice(), std::nullopt);
+        w.save->SaveGame();
+        w.save->SaveGame();
+        EXPECT_EQ(w.Notice(), std::nullopt) << "told once";
+        Platform::SimulateFullDiskAfter(std::nullopt);
+    }
+}
+
+TEST(SaveDataController, AReadOnlyDataFolderTellsThePlayerOnce) {
+    SaveWorld w;
+    w.Start();
+    w.save->LoadAtStart();
+    w.game->starsCollectedSum = 2;
+    w.save->SaveGame();
+    const std::optional<std::string> saved = Platform::ReadTextFile(w.File());
+    PlatformTest::ReadOnlyFolder readOnly(w.data.Path());
+    if (!readOnly.Holds()) {
+        GTEST_SKIP() << "this process can write into any folder here; the full-disk and folder cases of "
+                        "ASaveThatFailsTellsThePlayerOnce cover the notice";
+    }
+    w.game->starsCollectedSum = 3;
+    w.save->SaveGame();
+    EXPECT_EQ(w.Notice(), "Progress can't be saved: the data folder is read-only");
+    w.NoticeRunsOut();
+    w.save->SaveGame();
+    EXPECT_EQ(w.Notice(), std::nullopt) << "told once";
+    EXPECT_EQ(Platform::ReadTextFile(w.File()), saved);
+}
+
+TEST(SaveDataController, QuittingTheAppSavesARunsPendingProgressOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(SaveWorld&)> play;
+        bool saved;
+    };
+    const auto run = [](SaveWorld& w, float meters, int stars) {
+        w.game->hasStarted = true;
+        w.game->metersPassed = meters;
+        w.game->starsCollected = stars;
+        w.game->starsCollectedSum = stars;
+    };
+    const Case cases[] = {
+        {"at home, no run", [](SaveWorld&) {}, false},
+        {"a run under way", [&](SaveWorld& w) { run(w, 42.5f, 6); }, true},
+        {"a run knocked out, before its end is saved",
+         [&](SaveWorld& w) {
+             run(w, 42.5f, 6);
+             w.game->isGameOver = true;
+         },
+         true},
+        {"a run whose end was saved",
+         [&](SaveWorld& w) {
+             run(w, 42.5f, 6);
+             w.game->isGameOver = true;
+             w.game->SaveProgress();
+         },
+         false},
+        {"a run saved at its pause that went on",
+         [&](SaveWorld& w) {
+             run(w, 10, 2);
+             w.game->SaveProgress();
+             run(w, 30, 6);
+         },
+         true},
+        {"a run started that has not moved yet", [&](SaveWorld& w) { run(w, 0, 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveWorld w;
+        w.Start();
+        w.save->LoadAtStart();
+        c.play(w);
+        std::filesystem::remove(w.File());
+        w.world->engine.ApplicationQuit();
+        ASSERT_EQ(std::filesystem::exists(w.File()), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(w.Stored().starsCollectedSum, 6);
+            std::filesystem::remove(w.File());
+            w.save->OnApplicationQuit();
+            EXPECT_FALSE(std::filesystem::exists(w.File())) << "saved once";
+        }
+    }
 }
