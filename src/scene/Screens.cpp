@@ -16,6 +16,7 @@
 #include "core/QuitButton.h"
 #include "core/ResumeButton1.h"
 #include "core/SafeGameplayStopwatch.h"
+#include "core/SaveNotice.h"
 #include "core/SettingsMenu.h"
 #include "core/StackItemsButton.h"
 #include "core/SoundButton.h"
@@ -76,6 +77,7 @@ constexpr int kPauseOrder = 20;
 constexpr int kTutorialOrder = 30;
 constexpr int kBackStoryOrder = 40;
 constexpr int kLoadingOrder = 50;
+constexpr int kNoticeOrder = 60;
 
 constexpr Color kDim{0.02f, 0.03f, 0.1f, 0.72f};
 constexpr Color kGold{1.0f, 0.85f, 0.23f, 1};
@@ -633,6 +635,21 @@ void BuildLoading(Screens& s) {
     s.canvases.loadingCanvas = &canvas.gameObject();
 }
 
+/// The banner that says progress cannot be saved: over every screen, the loading screen too (the
+/// save file is read while it shows), and never in the way of a press.
+void BuildSaveNotice(Screens& s) {
+    Platform::Canvas& canvas = Screen(s, "SaveNoticeCanvas", kNoticeOrder);
+    canvas.raycasterEnabled = false;
+    RectTransform& panel = s.ui.Panel(canvas.rect(), {1400, 120}, true);
+    UiBuilder::Place(panel, Anchor::Top, {0, -24});
+    Text& text = s.ui.Label(panel, "", Role::Body, kGold);
+    Put(text, Anchor::Center, {}, Vector2{1320, 90});
+    auto& notice = s.scene.CreateObject("SaveNotice").AddComponent<NS_Core::NS_Singleton::SaveNotice>();
+    notice.banner = &canvas.gameObject();
+    notice.text = &text;
+    canvas.gameObject().SetActive(false);
+}
+
 } // namespace
 
 void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
@@ -650,6 +667,7 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     BuildTutorial(s);
     BuildBackStory(s);
     BuildLoading(s);
+    BuildSaveNotice(s);
     input.game.UpdateGemsText();
     scene.CreateObject("CanvasController")
         .AddComponent<NS_Core::NS_Singleton::CanvasController>()
