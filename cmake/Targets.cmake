@@ -1,6 +1,11 @@
-# Every target of ours builds with the same warnings, and warnings are errors.
+# Every target of ours builds with the same warnings. Our presets and CI make them errors; a
+# packager's build on another compiler or optimisation level keeps them as warnings.
+option(ASTRONAUT_WERROR "Treat warnings in the game's own code as errors" OFF)
 add_library(astronaut_warnings INTERFACE)
-target_compile_options(astronaut_warnings INTERFACE -Wall -Wextra -Wshadow -Werror)
+target_compile_options(astronaut_warnings INTERFACE -Wall -Wextra -Wshadow)
+if(ASTRONAUT_WERROR)
+    target_compile_options(astronaut_warnings INTERFACE -Werror)
+endif()
 
 # astronaut_library(<name> DIRS <folders...> [EXCLUDE <regex>])
 # One static library from every .cpp under the given folders. Sources are globbed so that a new

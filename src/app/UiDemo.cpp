@@ -272,8 +272,11 @@ void ListsPanel(const UiBuilder& ui, RectTransform& root) {
     int place = 1;
     for (const char* name : names) {
         RectTransform& row = ui.ListRow(content, 80);
-        Text& rank = ui.Label(row, "#" + std::to_string(place), Role::Body, ui.theme().accent,
-                              Text::Anchor::MiddleLeft);
+        // Appended rather than a literal + a temporary string: g++ 12 at -O3 warns falsely
+        // (-Wrestrict) about the copy inside the latter.
+        std::string label = "#";
+        label += std::to_string(place);
+        Text& rank = ui.Label(row, label, Role::Body, ui.theme().accent, Text::Anchor::MiddleLeft);
         rank.bold = true;
         UiBuilder::Place(RectOf(rank), Anchor::Left, {24, 0}, Vector2{84, 80});
         Text& who = ui.Label(row, name, Role::Body, ui.theme().text, Text::Anchor::MiddleLeft);

@@ -4,6 +4,15 @@
 #include <optional>
 #include <system_error>
 
+// Both are set by the build: where an installed game keeps its assets, relative to the folder of
+// its executable, and the source tree's assets, for a game run from its build folder.
+#ifndef ASTRONAUT_INSTALLED_ASSETS
+#define ASTRONAUT_INSTALLED_ASSETS "../share/astronaut"
+#endif
+#ifndef ASTRONAUT_SOURCE_ASSETS
+#define ASTRONAUT_SOURCE_ASSETS ""
+#endif
+
 namespace Platform {
 
 namespace {
@@ -13,47 +22,57 @@ std::optional<std::filesystem::path>& Override() {
     return path;
 }
 
-std::filesystem::path SearchUpwards(std::filesystem::path from) {
-    std::error_code error;
-    for (int depth = 0; depth < 8 && !from.empty(); ++depth) {
-        const std::filesystem::path candidate = from / "assets";
-        if (std::filesystem::is_directory(candidate / "sprites", error) ||
-            std::filesystem::is_directory(candidate / "audio", error)) {
-            return candidate;
-        }
-        if (!from.has_parent_path() || from.parent_path() == from) {
-            break;
-        }
-        from = from.parent_path();
-    }
-    return {};
-}
-
-std::filesystem::path Find() {
-    if (const char* named = std::getenv("ASTRONAUT_ASSETS"); named != nullptr && *named != '\0') {
-        return named;
+bool HoldsAssets(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return false;
     }
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        if (auto found = SearchUpwards(executable.parent_path()); !found.empty()) {
-            return found;
+    for (const char* kind : {"sprites", "audio", "tuning"}) {
+        if (std::filesystem::is_directory(folder / kind, error)) {
+            return true;
         }
     }
-    return SearchUpwards(std::filesystem::current_path(error));
+    return false;
 }
 
 } // namespace
 
+std::filesystem::path AssetFolder::Locate(const std::filesystem::path& executable,
+                                          const std::filesystem::path& sourceAssets) {
+    if (const char* named = std::getenv("ASTRONAUT_ASSETS"); named != nullptr && *named != '\0') {
+        return named;
+    }
+    if (!executable.empty()) {
+        const std::filesystem::path installed =
+            (executable.parent_path() / ASTRONAUT_INSTALLED_ASSETS).lexically_normal();
+        if (HoldsAssets(installed)) {
+            return installed;
+        }
+    }
+    if (HoldsAssets(sourceAssets)) {
+        return sourceAssets;
+    }
+    return {};
+}
+
 std::filesystem::path AssetFolder::Path() {
     if (!Override()) {
-        Override() = Find();
+        std::error_code error;
+        std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) {
+            executable.clear();
+        }
+        Override() = Locate(executable, ASTRONAUT_SOURCE_ASSETS);
     }
     return *Override();
 }
 
-std::filesystem::path AssetFolder::File(std::string_view relative) { return Path() / relative; }
+std::filesystem::path AssetFolder::File(std::string_view relative) {
+    return Path() / relative;
+}
 
-void AssetFolder::Set(const std::filesystem::path& path) { Override() = path; }
+void AssetFolder::Set(const std::filesystem::path& path) {
+    Override() = path;
+}
 
 } // namespace Platform
