@@ -39,6 +39,7 @@ struct SaveData {
         visit("appleId", self.appleId);
         visit("askedForReview", self.askedForReview);
         visit("countriesInfo", self.countriesInfo);
+        visit("stackItems", self.stackItems);
     }
 
     /// A new record, made now.
@@ -68,6 +69,8 @@ struct SaveData {
     std::string appleId;
     bool askedForReview = false;
     std::vector<BackCountriesInfo> countriesInfo;
+    /// The item stack's buttons show during a run; files from before the switch have none.
+    bool stackItems = true;
 };
 
 } // namespace QuorvexAstronaut::NS_Core

@@ -219,6 +219,7 @@ void SaveDataController::SaveData(NS_Core::SaveData& saveData) {
         saveData.honorPointsSum = game->gemsSum;
         saveData.offlineModeStorage = game->offlineModeStorage;
         saveData.beaconPos = game->beaconPos;
+        saveData.stackItems = game->stackItems;
     }
     if (const TutorialController* tutorial = TutorialController::controller) {
         saveData.tutorialChecksInfo = tutorial->tutorialChecksInfo.DeepCopy();
@@ -456,6 +457,7 @@ void SaveDataController::LoadOtherData() {
     VibrationController::isVibrationOn = loadedSaveData->isVibratonOn;
     if (GameController* game = GameController::controller) {
         game->beaconPos = loadedSaveData->beaconPos;
+        game->stackItems = loadedSaveData->stackItems;
     }
 }
 

@@ -205,6 +205,7 @@ TEST(SaveDataController, EverySettingAndBalanceComesBackOnTheNextStart) {
     w.game->starsCollectedSum = 77;
     w.game->gemsSum = 42;
     w.game->beaconPos = 480;
+    w.game->stackItems = false;
     w.game->offlineModeStorage = {5, 3};
     w.tutorial->tutorialChecksInfo.isLaserTutorialOn = false;
     w.tutorial->tutorialChecksInfo.isGemTutorialOn = false;
@@ -220,6 +221,7 @@ TEST(SaveDataController, EverySettingAndBalanceComesBackOnTheNextStart) {
     EXPECT_TRUE(NS_Core::VibrationController::isVibrationOn);
     EXPECT_EQ(w.skins->selectedSkinID, 2);
     EXPECT_FLOAT_EQ(w.game->beaconPos, 480);
+    EXPECT_FALSE(w.game->stackItems);
     EXPECT_EQ(w.game->offlineModeStorage, (NS_Core::OfflineModeStorage{5, 3}));
     EXPECT_FALSE(w.tutorial->tutorialChecksInfo.isLaserTutorialOn);
     EXPECT_FALSE(w.tutorial->tutorialChecksInfo.isGemTutorialOn);
