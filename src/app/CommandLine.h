@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace App {
@@ -14,7 +15,8 @@ struct CommandLine {
     bool offline = false;
     bool help = false;
     std::optional<std::uint32_t> seed;
-    int runs = 1;
+    /// Runs the autopilot plays before the session ends (one when not given); needs the autopilot.
+    std::optional<int> runs;
     /// Stop after this many frames; 0 means run until the session ends or the window closes.
     std::int64_t frames = 0;
     std::string dataDir;
@@ -25,6 +27,12 @@ struct CommandLine {
     /// Empty: no demo; otherwise the demo scene's name ("sprites" by default, or "ui").
     std::string demo;
 };
+
+/// Whether `url` is an address the backend client can be pointed at: http:// or https://, a host
+/// (a name, an IPv4 address or a bracketed IPv6 one), an optional port from 1 to 65535, then an
+/// optional path; no spaces or control characters anywhere. Fills `why` when it is not. Only the
+/// form is checked here: which hosts may be reached over plain http is the web layer's decision.
+bool IsBackendUrl(std::string_view url, std::string& why);
 
 /// Reads the arguments (without the program name). On a bad argument returns nothing and fills
 /// `error` with a message that names it.

@@ -14,6 +14,7 @@
 #include "platform/input/InputService.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/log/Log.h"
+#include "platform/math/Format.h"
 #include "platform/math/Random.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
@@ -32,24 +33,34 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <thread>
+#include <system_error>
 #include <utility>
+
+#include <time.h>
 
 namespace App {
 
 namespace {
 
+// Written from signal handlers, so they must be lock-free.
 std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 /// A picture asked for during a frame, saved once the frame is drawn.
 std::string requestedScreenshot;
 
+using Clock = std::chrono::steady_clock;
+
 constexpr double kHeadlessFrame = 1.0 / 60.0;
-// A headless session without a frame limit still ends: ten minutes of game at 60 frames a second.
+// A headless session that neither a frame count nor a run count bounds still ends: ten minutes
+// of game at 60 frames a second.
 constexpr std::int64_t kHeadlessFrameCap = 60 * 60 * 10;
 
 bool HasDisplay() {
@@ -58,21 +69,84 @@ bool HasDisplay() {
     return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-void SaveScreenshot(Platform::Engine& engine, const std::string& path) {
+bool SaveScreenshot(Platform::Engine& engine, const std::string& path, std::string& error) {
     Platform::RenderBackend* backend = Platform::RenderWorld::Of(engine).backend();
-    std::string error;
-    if (backend == nullptr || !backend->SaveScreenshot(path, error)) {
-        Platform::Log::Error("screenshot: cannot write {0}: {1}", path,
-                             backend == nullptr ? "nothing draws" : error);
-    } else {
-        Platform::Log::Info("screenshot: wrote {0}", path);
+    if (backend == nullptr) {
+        error = "cannot write " + path + ": nothing draws";
+        return false;
+    }
+    if (std::string why; !backend->SaveScreenshot(path, why)) {
+        error = "cannot write " + path + ": " + why;
+        return false;
+    }
+    Platform::Log::Info("screenshot: wrote {0}", path);
+    return true;
+}
+
+/// Sleeps until `target`, or less when a stop is requested: a signal interrupts the sleep and a
+/// stop ends it. (A signal landing between the check and the sleep waits out this one frame.)
+void SleepUntil(Clock::time_point target) {
+    // The steady clock is CLOCK_MONOTONIC, so its time point is an absolute time of that clock.
+    const auto since = target.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(seconds.count());
+    at.tv_nsec =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
+    while (!stopRequested && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
+/// Makes the folder `folder` (and its parents) for what `option` writes there; false with a
+/// message when it cannot be made or is not a folder.
+bool MakeFolderFor(const std::filesystem::path& folder, const char* option) {
+    if (folder.empty()) {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && !std::filesystem::is_directory(folder, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        Platform::Log::Error("{0}: cannot make the folder {1}: {2}", option, folder.string(),
+                             error.message());
+        return false;
+    }
+    return true;
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "a signal";
     }
 }
 
 } // namespace
 
-void RequestStop() {
+void RequestStop(int signal) {
+    // The first signal names the stop; later ones only repeat it.
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
     stopRequested = true;
+}
+
+bool IsStopRequested() {
+    return stopRequested;
+}
+
+int StopSignal() {
+    return stopSignal;
+}
+
+void ClearStopRequest() {
+    stopRequested = false;
+    stopSignal = 0;
 }
 
 void RequestScreenshot(std::string path) {
@@ -81,12 +155,10 @@ void RequestScreenshot(std::string path) {
 
 SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::int64_t frames,
                        const std::string& screenshot, bool fixedStepAlways) {
-    using Clock = std::chrono::steady_clock;
     const bool headless = window.isHeadless();
     // A picture of frame N is taken at the fixed step, without waiting for the clock, so a seeded
     // session shows the same moment in a window as headless, and fast.
     const bool fixedStep = headless || fixedStepAlways || (!screenshot.empty() && frames > 0);
-    const std::int64_t limit = frames > 0 ? frames : (headless ? kHeadlessFrameCap : 0);
     const std::uint32_t input = engine.AddFrameCallback(Platform::FramePhase::Input,
                                                         [&engine, &window] { window.PollEvents(engine); });
 
@@ -94,7 +166,8 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
     Clock::time_point last = start;
     SessionSummary summary;
     while (window.isOpen() && !engine.isQuitRequested() && !stopRequested) {
-        if (limit > 0 && summary.frames >= limit) {
+        if (frames > 0 && summary.frames >= frames) {
+            summary.reachedFrameLimit = true;
             break;
         }
         const Clock::time_point frameStart = Clock::now();
@@ -111,25 +184,72 @@ SessionSummary RunLoop(Platform::Engine& engine, Platform::Window& window, std::
         last = frameStart;
         engine.RunFrame(delta, realtime);
         ++summary.frames;
-        const bool finalFrame = limit > 0 && summary.frames >= limit;
+        const bool finalFrame = frames > 0 && summary.frames >= frames;
         if (finalFrame && !screenshot.empty()) {
-            SaveScreenshot(engine, screenshot);
+            SaveScreenshot(engine, screenshot, summary.screenshotError);
         }
-        if (!requestedScreenshot.empty()) {
-            SaveScreenshot(engine, std::exchange(requestedScreenshot, {}));
+        if (!requestedScreenshot.empty() && summary.screenshotError.empty()) {
+            SaveScreenshot(engine, std::exchange(requestedScreenshot, {}), summary.screenshotError);
         }
         window.Present();
+        // A picture that was asked for and is missing makes the session's output wrong; say so now.
+        if (!summary.screenshotError.empty()) {
+            break;
+        }
 
         if (!fixedStep && Platform::Application::targetFrameRate() > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / Platform::Application::targetFrameRate());
-            const auto target = frameStart + std::chrono::duration_cast<Clock::duration>(budget);
-            std::this_thread::sleep_until(target);
+            SleepUntil(frameStart + std::chrono::duration_cast<Clock::duration>(budget));
         }
     }
     engine.RemoveFrameCallback(input);
+    requestedScreenshot.clear();
+    if (stopRequested) {
+        summary.stopSignal = stopSignal;
+    }
+    // However the loop ended, the components finish their business (the pending save) while the
+    // scenes are still whole; the engine is torn down only after this.
+    engine.ApplicationQuit();
     summary.gameSeconds = Platform::Time::time();
     summary.realSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return summary;
+}
+
+std::int64_t SessionFrameLimit(const CommandLine& commandLine, bool headless) {
+    if (commandLine.frames > 0) {
+        return commandLine.frames;
+    }
+    return headless && !commandLine.runs ? kHeadlessFrameCap : 0;
+}
+
+int SessionStatus(const CommandLine& commandLine, bool headless, const SessionSummary& summary,
+                  int runsPlayed, std::string& message) {
+    message.clear();
+    if (summary.stopSignal != 0) {
+        message = Platform::Format("interrupted by {0} after {1} frames; shut down cleanly",
+                                   SignalName(summary.stopSignal), summary.frames);
+        return 128 + summary.stopSignal;
+    }
+    if (!summary.screenshotError.empty()) {
+        message = "screenshot: " + summary.screenshotError;
+        return 1;
+    }
+    if (!summary.reachedFrameLimit) {
+        return 0;
+    }
+    if (commandLine.frames == 0) {
+        message =
+            Platform::Format("the session was cut short at its cap of {0} frames; give --frames or --runs "
+                             "to set its length",
+                             SessionFrameLimit(commandLine, headless));
+        return 1;
+    }
+    if (commandLine.runs && runsPlayed < *commandLine.runs) {
+        message = Platform::Format("the session was cut short by --frames {0} after {1} of {2} runs",
+                                   commandLine.frames, runsPlayed, *commandLine.runs);
+        return 1;
+    }
+    return 0;
 }
 
 int Run(const CommandLine& commandLine) {
@@ -142,6 +262,13 @@ int Run(const CommandLine& commandLine) {
         }
     }
     Platform::Log::OpenFile(Platform::DataFolder::File("astronaut.log"));
+    Platform::Log::Info("assets: {0}", Platform::AssetFolder::Path().string());
+    // The pictures' folders are made (or refused) now, not after a whole session has played.
+    if (!MakeFolderFor(commandLine.tour, "--tour") ||
+        !MakeFolderFor(std::filesystem::path(commandLine.screenshot).parent_path(), "--screenshot")) {
+        Platform::Log::CloseFile();
+        return 1;
+    }
     // A seed makes a session repeatable; without one every session plays differently.
     const auto seed = commandLine.seed.value_or(
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -170,6 +297,15 @@ int Run(const CommandLine& commandLine) {
     } else {
         window = Platform::CreateNullWindow();
         backend = std::make_unique<Platform::NullRenderBackend>();
+    }
+
+    if (window->isHeadless() && (!commandLine.screenshot.empty() || !commandLine.tour.empty())) {
+        Platform::Log::Error(
+            "{0} needs a window: a headless session has no pixels to save (give it a display, "
+            "e.g. with xvfb-run)",
+            commandLine.tour.empty() ? "--screenshot" : "--tour");
+        Platform::Log::CloseFile();
+        return 1;
     }
 
     if (window->isHeadless()) {
@@ -233,7 +369,7 @@ int Run(const CommandLine& commandLine) {
             engine.RemoveFrameCallback(pilotWatch);
             pilotWatch = 0;
             auto& pilot = game->CreateObject("Autopilot").AddComponent<Autopilot>();
-            pilot.runs = commandLine.runs;
+            pilot.runs = commandLine.runs.value_or(1);
             if (!commandLine.tour.empty()) {
                 pilot.tour = true;
                 pilot.onScreen = [folder = std::filesystem::path(commandLine.tour)](std::string_view shot) {
@@ -254,9 +390,10 @@ int Run(const CommandLine& commandLine) {
         });
     }
 
+    const std::int64_t frameLimit = SessionFrameLimit(commandLine, window->isHeadless());
     // A tour's pictures show the same moments in a window as headless, taken as fast as it can.
     const SessionSummary summary =
-        RunLoop(engine, *window, commandLine.frames, commandLine.screenshot, !commandLine.tour.empty());
+        RunLoop(engine, *window, frameLimit, commandLine.screenshot, !commandLine.tour.empty());
     if (!runs.empty()) {
         float meters = 0;
         float best = 0;
@@ -273,8 +410,18 @@ int Run(const CommandLine& commandLine) {
         std::printf("headless session: %lld frames, %.1f s of game time, %.2f s real\n",
                     static_cast<long long>(summary.frames), summary.gameSeconds, summary.realSeconds);
     }
+    std::fflush(stdout);
+
+    std::string message;
+    const int status =
+        SessionStatus(commandLine, window->isHeadless(), summary, static_cast<int>(runs.size()), message);
+    if (summary.stopSignal != 0) {
+        Platform::Log::Warning(message);
+    } else if (status != 0) {
+        Platform::Log::Error(message);
+    }
     Platform::Log::CloseFile();
-    return 0;
+    return status;
 }
 
 } // namespace App

@@ -7,7 +7,24 @@
 #include <vector>
 
 namespace {
-extern "C" void OnInterrupt(int) { App::RequestStop(); }
+
+/// SIGINT and SIGTERM ask the loop to end cleanly: the save written, the scenes torn down, and
+/// the process's status says which signal ended it.
+extern "C" void OnStopSignal(int signal) {
+    App::RequestStop(signal);
+}
+
+void InstallStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes (a save being written) carry on after the handler; the frame-rate sleep
+    // is never restarted by the kernel, so the loop sees the request at once.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -22,7 +39,6 @@ int main(int argc, char** argv) {
         std::fputs(App::Usage(), stdout);
         return 0;
     }
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    InstallStopHandlers();
     return App::Run(*commandLine);
 }
