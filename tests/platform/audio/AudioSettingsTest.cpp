@@ -4,6 +4,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 #include "platform/storage/Settings.h"
+#include "support/SettingsFolder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +13,7 @@
 
 using namespace Platform;
 
-namespace {
-/// A data folder of the test's own, with the settings read afresh.
-struct SettingsFolder {
-    PlatformTest::TempFolder folder;
-    SettingsFolder() {
-        DataFolder::Set(folder.Path());
-        Settings::Reload();
-    }
-    ~SettingsFolder() {
-        Settings::Reload();
-        DataFolder::Reset();
-    }
-};
-} // namespace
+using PlatformTest::SettingsFolder;
 
 TEST(AudioSettings, VolumesSurviveARestartAndBadValuesReadAsFull) {
     SettingsFolder folder;

@@ -4,6 +4,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 #include "support/EndedProcess.h"
+#include "support/SettingsFolder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,28 +21,7 @@
 namespace Platform {
 namespace {
 
-/// A data folder of the test's own, with the settings read afresh.
-struct SettingsFolder {
-    PlatformTest::TempFolder folder;
-    SettingsFolder() {
-        DataFolder::Set(folder.Path());
-        Settings::Reload();
-    }
-    ~SettingsFolder() {
-        Settings::Reload();
-        DataFolder::Reset();
-    }
-
-    std::vector<std::filesystem::path> KeptAside() const {
-        std::vector<std::filesystem::path> aside;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            if (entry.path().filename().string().starts_with("settings.json.unreadable-")) {
-                aside.push_back(entry.path());
-            }
-        }
-        return aside;
-    }
-};
+using PlatformTest::SettingsFolder;
 
 JsonValue Window(int width) {
     JsonValue window = JsonValue::MakeObject();
