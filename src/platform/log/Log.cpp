@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace Platform {
 
@@ -22,7 +23,11 @@ struct LogState {
     /// Bytes in the open file.
     std::size_t fileBytes = 0;
     std::size_t limit = kDefaultLogFileLimit;
+    /// Values masked wherever they stand (tokens, ids), newest last; a bounded few.
+    std::vector<std::string> secrets;
 };
+
+constexpr std::size_t kMaxSecrets = 32;
 
 LogState& State() {
     static LogState state;
@@ -69,7 +74,13 @@ void Write(std::string_view level, std::string_view text) {
     if (!state.enabled) {
         return;
     }
-    std::string line = "[" + Timestamp() + "] " + std::string(level) + " " + MaskCredentials(text) + "\n";
+    std::string masked = MaskCredentials(text);
+    for (const std::string& secret : state.secrets) {
+        for (std::size_t at = masked.find(secret); at != std::string::npos; at = masked.find(secret, at)) {
+            masked.replace(at, secret.size(), "***");
+        }
+    }
+    std::string line = "[" + Timestamp() + "] " + std::string(level) + " " + masked + "\n";
     if (state.echo) {
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
@@ -169,7 +180,7 @@ Span ValueAfterKey(std::string_view text, std::size_t at) {
     return value;
 }
 
-constexpr std::string_view kSecretKeys[] = {"access_token", "refresh_token", "refreshtoken"};
+constexpr std::string_view kSecretKeys[] = {"access_token", "refresh_token", "refreshtoken", "providerid"};
 constexpr std::string_view kBearer = "bearer";
 constexpr std::string_view kMask = "***";
 
@@ -215,6 +226,22 @@ void Log::Warning(std::string_view text) {
 }
 void Log::Error(std::string_view text) {
     Write("ERROR", text);
+}
+
+void Log::RegisterSecret(std::string_view value) {
+    // Short values would mask ordinary words; credentials are long.
+    if (value.size() < kMinSecretLength) {
+        return;
+    }
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (std::find(state.secrets.begin(), state.secrets.end(), value) != state.secrets.end()) {
+        return;
+    }
+    if (state.secrets.size() >= kMaxSecrets) {
+        state.secrets.erase(state.secrets.begin());
+    }
+    state.secrets.emplace_back(value);
 }
 
 void Log::SetEnabled(bool enabled) {

@@ -35,6 +35,12 @@ public:
         Error(std::string_view(Format(pattern, first, rest...)));
     }
 
+    /// Masks `value` wherever it stands in later lines, whatever surrounds it: a token or an id
+    /// that may reach a line outside a recognised key. Values shorter than kMinSecretLength are
+    /// ignored; the latest few dozen are kept.
+    static void RegisterSecret(std::string_view value);
+    static constexpr std::size_t kMinSecretLength = 8;
+
     /// Disabled, nothing is written anywhere. On by default.
     static void SetEnabled(bool enabled);
     /// Copy of each line to stderr. On by default.
@@ -51,7 +57,7 @@ public:
 };
 
 /// Replaces credential values with "***": the token after "Bearer", and the values of
-/// access_token, refresh_token and refreshToken as JSON members, query or form fields and
+/// access_token, refresh_token, refreshToken and providerId as JSON members, query or form fields and
 /// "key: value" / "key=value" text. Key names match case-insensitively. Safe on truncated text.
 std::string MaskCredentials(std::string_view text);
 

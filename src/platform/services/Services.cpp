@@ -1,5 +1,6 @@
 #include "platform/log/Log.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/GamesService.h"
 #include "platform/services/NetworkReachability.h"
 #include "platform/services/Vibration.h"
 
@@ -16,6 +17,10 @@ std::unique_ptr<VibrationService>& VibrationSlot() {
 }
 std::unique_ptr<ReachabilityService>& ReachabilitySlot() {
     static std::unique_ptr<ReachabilityService> slot;
+    return slot;
+}
+std::unique_ptr<GamesServiceClient>& GamesSlot() {
+    static std::unique_ptr<GamesServiceClient> slot;
     return slot;
 }
 } // namespace
@@ -47,5 +52,17 @@ void NetworkReachability::SetService(std::unique_ptr<ReachabilityService> instal
     ReachabilitySlot() = std::move(installed);
 }
 ReachabilityService* NetworkReachability::service() { return ReachabilitySlot().get(); }
+
+void GamesService::Authenticate(std::function<void(bool signedIn)> done) {
+    if (GamesServiceClient* installed = service()) {
+        installed->Authenticate(std::move(done));
+    } else if (done) {
+        done(false);
+    }
+}
+std::string GamesService::LocalUserId() { return service() != nullptr ? service()->localUserId() : ""; }
+std::string GamesService::Email() { return service() != nullptr ? service()->email() : ""; }
+void GamesService::SetService(std::unique_ptr<GamesServiceClient> installed) { GamesSlot() = std::move(installed); }
+GamesServiceClient* GamesService::service() { return GamesSlot().get(); }
 
 } // namespace Platform

@@ -32,6 +32,7 @@ TEST(Log, MaskCredentialsHidesTokenValues) {
         {"grant=refresh&refresh_token=xyz", "grant=refresh&refresh_token=***"},
         {"access_token: abc def", "access_token: *** def"},
         {"REFRESHTOKEN=abc", "REFRESHTOKEN=***"},
+        {R"({"providerId":"g0123456789","email":""})", R"({"providerId":"***","email":""})"},
         {"access_token=a access_token=b Bearer c", "access_token=*** access_token=*** Bearer ***"},
         // truncated and empty values
         {R"({"access_token":")", R"({"access_token":")"},
@@ -52,6 +53,26 @@ TEST(Log, MaskCredentialsHidesTokenValues) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(MaskCredentials(c.line), c.masked);
     }
+}
+
+TEST(Log, ARegisteredSecretIsMaskedWhereverItStands) {
+    PlatformTest::TempFolder folder;
+    const auto path = folder.File("game.log");
+    Log::SetEcho(false);
+    ASSERT_TRUE(Log::OpenFile(path));
+    Log::RegisterSecret("g-77a1c9e0f2b34d58");
+    Log::RegisterSecret("short");
+    Log::Info("provider id sent: g-77a1c9e0f2b34d58, twice: xg-77a1c9e0f2b34d58x");
+    Log::Info("a short word stays");
+    Log::CloseFile();
+    Log::SetEcho(true);
+
+    std::string error;
+    std::optional<std::string> text = ReadTextFile(path, &error);
+    ASSERT_TRUE(text) << error;
+    EXPECT_EQ(text->find("77a1c9e0"), std::string::npos) << *text;
+    EXPECT_NE(text->find("provider id sent: ***, twice: x***x"), std::string::npos) << *text;
+    EXPECT_NE(text->find("a short word stays"), std::string::npos) << "values under eight characters are not secrets";
 }
 
 TEST(Log, FileGetsMaskedLinesWithLevelsAndNothingWhileDisabled) {

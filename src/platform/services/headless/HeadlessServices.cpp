@@ -1,15 +1,20 @@
 #include "platform/services/headless/HeadlessServices.h"
 
+#include <utility>
+
 namespace Platform {
 
 HeadlessServices InstallHeadlessServices(bool reachable) {
     auto analytics = std::make_unique<RecordingAnalytics>();
     auto vibration = std::make_unique<RecordingVibration>();
     auto reachability = std::make_unique<ScriptedReachability>(reachable);
-    HeadlessServices installed{analytics.get(), vibration.get(), reachability.get()};
+    auto games = std::make_unique<ScriptedGamesService>(reachable ? ScriptedGamesService::Outcome::SignIn
+                                                                  : ScriptedGamesService::Outcome::Fail);
+    HeadlessServices installed{analytics.get(), vibration.get(), reachability.get(), games.get()};
     Analytics::SetService(std::move(analytics));
     Vibration::SetService(std::move(vibration));
     NetworkReachability::SetService(std::move(reachability));
+    GamesService::SetService(std::move(games));
     return installed;
 }
 
