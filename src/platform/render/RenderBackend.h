@@ -72,6 +72,13 @@ struct SvgSource {
     std::string document;
 };
 
+/// A picture in its file's own encoding (PNG, JPEG, GIF, WebP or SVG), as downloaded. Views
+/// the caller's bytes for the length of the call.
+struct EncodedPicture {
+    std::string_view name;
+    std::string_view bytes;
+};
+
 /// What draws: the SDL renderer in a window, or a recorder headless. Coordinates are drawable
 /// pixels, origin top-left. All calls come from the main thread during the draw phase, except
 /// texture creation, which may also happen while a scene loads.
@@ -84,6 +91,11 @@ public:
     /// Rasterises the document at width x height pixels. The white silhouette used by `flash`
     /// is made at the same time. Returns 0 and fills `error` when the document cannot be read.
     virtual TextureId CreateSvgTexture(const SvgSource& source, int width, int height, std::string& error) = 0;
+    /// Decodes the picture at its own size, which goes to `size`; drawing stretches it. Returns 0
+    /// and fills `error` when the bytes are not a whole picture of a supported format, or one
+    /// larger than kMaxPictureSide on a side.
+    virtual TextureId CreatePictureTexture(const EncodedPicture& picture, TextSize& size,
+                                           std::string& error) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;
     /// Pictures rasterised or uploaded since the backend started (steady frames add none).
     virtual std::uint64_t textureUploads() const = 0;

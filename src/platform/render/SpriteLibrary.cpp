@@ -1,6 +1,7 @@
 #include "platform/render/SpriteLibrary.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/PictureFormat.h"
 #include "platform/storage/FileIO.h"
 
 #include <algorithm>
@@ -130,7 +131,72 @@ const Sprite& SpriteLibrary::Add(std::string name, std::string document) {
     byName.emplace(std::move(name), sprite.id);
     sprites.push_back(std::move(sprite));
     documents.push_back(std::move(document));
+    kinds.push_back(Kind::Svg);
     return sprites.back();
+}
+
+const Sprite* SpriteLibrary::AddPicture(std::string name, std::string bytes, RenderBackend* backend,
+                                        std::string& error) {
+    const std::optional<PictureInfo> info = ReadPictureInfo(bytes, &error);
+    if (!info) {
+        return nullptr;
+    }
+    const auto id = static_cast<std::uint32_t>(sprites.size());
+    const Kind kind = info->format == PictureFormat::Svg ? Kind::SvgPicture : Kind::Bitmap;
+    Vector2 size{static_cast<float>(info->width), static_cast<float>(info->height)};
+    if (kind == Kind::SvgPicture) {
+        // The document's own px, unrounded, as for the library's sprites.
+        ReadDocumentSize(bytes, size);
+    }
+    TextureId texture = 0;
+    TextSize textureSize{info->width, info->height};
+    if (backend != nullptr) {
+        if (kind == Kind::SvgPicture) {
+            texture = backend->CreateSvgTexture({name, bytes}, info->width, info->height, error);
+        } else {
+            texture = backend->CreatePictureTexture({name, bytes}, textureSize, error);
+            size = {static_cast<float>(textureSize.width), static_cast<float>(textureSize.height)};
+        }
+        if (texture == 0) {
+            return nullptr;
+        }
+    }
+    Sprite sprite;
+    sprite.id = id;
+    sprite.name = std::move(name);
+    sprite.pixelSize = size;
+    sprites.push_back(std::move(sprite));
+    documents.push_back(std::move(bytes));
+    kinds.push_back(kind);
+    ++pictures;
+    if (texture != 0) {
+        // Kept under the key it is drawn with: a bitmap's one texture, an SVG's at its own size.
+        textures.emplace(kind == Kind::SvgPicture ? TextureKey(id, textureSize.width, textureSize.height)
+                                                  : TextureKey(id, 0, 0),
+                         texture);
+    }
+    return &sprites.back();
+}
+
+void SpriteLibrary::RemovePicture(const Sprite& sprite, RenderBackend* backend) {
+    if (sprite.id >= sprites.size() || &sprites[sprite.id] != &sprite ||
+        (kinds[sprite.id] != Kind::SvgPicture && kinds[sprite.id] != Kind::Bitmap)) {
+        return;
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if ((it->first >> 32) == sprite.id) {
+            if (backend != nullptr && it->second != 0) {
+                backend->DestroyTexture(it->second);
+            }
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    kinds[sprite.id] = Kind::Removed;
+    // Release the memory, not only the length.
+    std::string().swap(documents[sprite.id]);
+    --pictures;
 }
 
 const Sprite* SpriteLibrary::Find(std::string_view name) const {
@@ -149,17 +215,27 @@ const Sprite& SpriteLibrary::Get(std::string_view name) {
     return sprites.front();
 }
 
+std::uint64_t SpriteLibrary::TextureKey(std::uint32_t id, int width, int height) {
+    return (static_cast<std::uint64_t>(id) << 32) | (static_cast<std::uint64_t>(width) << 16) |
+           static_cast<std::uint64_t>(height);
+}
+
 TextureId SpriteLibrary::Texture(RenderBackend& backend, const Sprite& sprite, int width, int height) {
-    width = std::clamp(width, 1, 4096);
-    height = std::clamp(height, 1, 4096);
-    const std::uint64_t key = (static_cast<std::uint64_t>(sprite.id) << 32) |
-                              (static_cast<std::uint64_t>(width) << 16) | static_cast<std::uint64_t>(height);
+    if (sprite.id >= sprites.size() || kinds[sprite.id] == Kind::Removed) {
+        return 0;
+    }
+    const bool bitmap = kinds[sprite.id] == Kind::Bitmap;
+    width = bitmap ? 0 : std::clamp(width, 1, 4096);
+    height = bitmap ? 0 : std::clamp(height, 1, 4096);
+    const std::uint64_t key = TextureKey(sprite.id, width, height);
     if (auto found = textures.find(key); found != textures.end()) {
         return found->second;
     }
     std::string error;
+    TextSize decoded;
     const TextureId texture =
-        backend.CreateSvgTexture({sprite.name, documents[sprite.id]}, width, height, error);
+        bitmap ? backend.CreatePictureTexture({sprite.name, documents[sprite.id]}, decoded, error)
+               : backend.CreateSvgTexture({sprite.name, documents[sprite.id]}, width, height, error);
     if (texture == 0) {
         Log::Error("sprites: cannot rasterise {0} at {1}x{2}: {3}", sprite.name, width, height, error);
     }

@@ -1,5 +1,7 @@
 #include "platform/render/null/NullRenderBackend.h"
 
+#include "platform/render/PictureFormat.h"
+
 #include <algorithm>
 
 namespace Platform {
@@ -19,6 +21,18 @@ TextureId NullRenderBackend::CreateSvgTexture(const SvgSource& source, int width
     }
     ++uploads;
     textureNames.push_back(source.name);
+    return static_cast<TextureId>(textureNames.size() - 1);
+}
+
+TextureId NullRenderBackend::CreatePictureTexture(const EncodedPicture& picture, TextSize& size,
+                                                  std::string& error) {
+    const std::optional<PictureInfo> info = ReadPictureInfo(picture.bytes, &error);
+    if (!info) {
+        return 0;
+    }
+    size = {info->width, info->height};
+    ++uploads;
+    textureNames.emplace_back(picture.name);
     return static_cast<TextureId>(textureNames.size() - 1);
 }
 

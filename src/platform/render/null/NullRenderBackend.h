@@ -9,7 +9,8 @@
 namespace Platform {
 
 /// Headless drawing: loads no pixels and records what each frame drew, in order, so tests can
-/// assert what a player would have seen.
+/// assert what a player would have seen. A downloaded picture's file is still checked whole and
+/// its size read from its header, so a broken one fails here as it would in a window.
 class NullRenderBackend final : public RenderBackend {
 public:
     enum class Kind { Sprite, Geometry, Rect, Text };
@@ -38,6 +39,8 @@ public:
 
     TextSize outputSize() const override { return screen; }
     TextureId CreateSvgTexture(const SvgSource& source, int width, int height, std::string& error) override;
+    TextureId CreatePictureTexture(const EncodedPicture& picture, TextSize& size,
+                                   std::string& error) override;
     void DestroyTexture(TextureId texture) override;
     std::uint64_t textureUploads() const override { return uploads; }
     void BeginFrame(Color clear) override;

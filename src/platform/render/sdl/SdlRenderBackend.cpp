@@ -1,6 +1,7 @@
 #include "platform/render/sdl/SdlRenderBackend.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/PictureFormat.h"
 
 #include <SDL_image.h>
 
@@ -69,6 +70,27 @@ TextureId SdlRenderBackend::CreateSvgTexture(const SvgSource& source, int width,
         error = IMG_GetError();
         return 0;
     }
+    TextSize size;
+    return Upload(loaded, size, error);
+}
+
+TextureId SdlRenderBackend::CreatePictureTexture(const EncodedPicture& picture, TextSize& size,
+                                                 std::string& error) {
+    // The header is read first: a few bytes can claim a size whose pixels would not fit in memory,
+    // and libjpeg fills a cut-short file with grey instead of failing.
+    if (!ReadPictureInfo(picture.bytes, &error)) {
+        return 0;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
+    SDL_Surface* loaded = stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr;
+    if (loaded == nullptr) {
+        error = IMG_GetError();
+        return 0;
+    }
+    return Upload(loaded, size, error);
+}
+
+TextureId SdlRenderBackend::Upload(SDL_Surface* loaded, TextSize& size, std::string& error) {
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (surface == nullptr) {
@@ -105,6 +127,7 @@ TextureId SdlRenderBackend::CreateSvgTexture(const SvgSource& source, int width,
         SDL_SetTextureBlendMode(picture.silhouette, SDL_BLENDMODE_BLEND);
     }
     ++uploads;
+    size = {picture.width, picture.height};
     if (!freePictures.empty()) {
         const TextureId id = freePictures.back();
         freePictures.pop_back();

@@ -13,8 +13,9 @@
 
 namespace Platform {
 
-/// Draws with an SDL renderer: SVG sprites rasterised by SDL_image, text by SDL_ttf with the
-/// DejaVu fonts. The renderer and its window belong to the caller and outlive this backend.
+/// Draws with an SDL renderer: SVG sprites rasterised and downloaded pictures decoded by SDL_image,
+/// text by SDL_ttf with the DejaVu fonts. The renderer and its window belong to the caller and
+/// outlive this backend.
 class SdlRenderBackend final : public RenderBackend {
 public:
     explicit SdlRenderBackend(SDL_Renderer* sdlRenderer);
@@ -24,6 +25,8 @@ public:
 
     TextSize outputSize() const override;
     TextureId CreateSvgTexture(const SvgSource& source, int width, int height, std::string& error) override;
+    TextureId CreatePictureTexture(const EncodedPicture& picture, TextSize& size,
+                                   std::string& error) override;
     void DestroyTexture(TextureId texture) override;
     std::uint64_t textureUploads() const override { return uploads; }
     void BeginFrame(Color clear) override;
@@ -50,6 +53,8 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
+    /// Takes `loaded` (freed here) into a texture and its flash silhouette.
+    TextureId Upload(SDL_Surface* loaded, TextSize& size, std::string& error);
     TTF_Font* Font(int pixelSize, bool bold);
     Label* LabelFor(std::string_view text, int pixelSize, bool bold, int wrapWidth);
     void EvictLabels();
