@@ -11,6 +11,10 @@ namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 /// backend come with the meta game, until then the starting levels hold.
 class ItemUpgradeController : public Singleton<ItemUpgradeController> {
 public:
+    // Endpoint paths, after the backend base URL.
+    static constexpr const char* GetUserItemsUpgradeInfoUrl = "/api/v1/items";
+    static constexpr const char* UpgradeUserItemUrl = "/api/v1/items/upgrade-item";
+
     static ItemUpgradeController* Controller() { return controller; }
 
     const std::vector<ItemUpgradeInfo>& ItemsUpgradeInfo() const { return itemsUpgradeInfo; }

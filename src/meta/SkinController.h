@@ -11,6 +11,10 @@ namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 /// with the skins; until then the catalogue is kept and saved as it is.
 class SkinController : public Singleton<SkinController> {
 public:
+    // Endpoint paths, after the backend base URL.
+    static constexpr const char* GetSkinsUrl = "/api/v1/skins";
+    static constexpr const char* UnlockSkinUrl = "/api/v1/skins/unlock";
+
     static SkinController* Controller() { return controller; }
 
     /// Puts the equipped skin on the astronaut (the rig comes with the skins).
