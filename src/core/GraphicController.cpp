@@ -1,6 +1,9 @@
 #include "core/GraphicController.h"
 
+#include "core/UiGraphicAssets.h"
 #include "platform/math/Mathf.h"
+#include "platform/net/ImageDownloader.h"
+#include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -94,6 +97,22 @@ void GraphicController::ForceUpdateTextMesh(Platform::Text* t) {
     if (Platform::RectTransform* rect = t->rect()) {
         Platform::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
     }
+}
+
+void GraphicController::LoadImage(const std::string& url, Platform::Image* img,
+                                  std::function<void()> onComplete) {
+    Platform::Engine* engine = Platform::Engine::TryCurrent();
+    if (img == nullptr || engine == nullptr) {
+        return;
+    }
+    const NS_Core::UiGraphicAssets* assets = NS_Core::UiGraphicAssets::Controller();
+    const Platform::Sprite* placeholder = assets != nullptr ? assets->ImgPlaceholder() : nullptr;
+    Platform::ImageDownloader::Of(*engine).Load(url, *img, placeholder,
+                                                [onComplete = std::move(onComplete)](bool shown) {
+                                                    if (shown && onComplete) {
+                                                        onComplete();
+                                                    }
+                                                });
 }
 
 void GraphicController::ConfigCanvasGroups(const std::vector<Platform::CanvasGroup*>& canvasGroups, int alpha,

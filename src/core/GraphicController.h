@@ -5,6 +5,7 @@
 #include "platform/routine/Routine.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -16,7 +17,8 @@ class Text;
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
 /// Small interface effects shared by the screens: button groups that lock and dim, opacity
-/// setters, timed fades of an image or a canvas group, and an immediate text relayout.
+/// setters, timed fades of an image or a canvas group, an immediate text relayout, and pictures
+/// downloaded into images.
 class GraphicController : public Singleton<GraphicController> {
 public:
     /// Enabled: interactable at full alpha; disabled: inert at 0.7, still visible. Nothing for null.
@@ -45,6 +47,14 @@ public:
     static void ConfigCanvasGroups(const std::vector<Platform::CanvasGroup*>& canvasGroups, int alpha,
                                    bool interactable);
     static void ConfigCanvasGroup(Platform::CanvasGroup* canvasGroup, int alpha, bool interactable);
+
+    /// Shows the picture at `url` in `img` through the engine's image downloader: no fade, the
+    /// interface assets' placeholder until it is there, and `onComplete` once it is in place
+    /// (before this returns when the picture is cached in memory or on disk). A failed download
+    /// is tried again three times, 1, 2 and 4 s of real time apart; after that the placeholder
+    /// stays and `onComplete` is never called. Nothing is touched, nor called, for an image
+    /// destroyed or given another picture before its picture arrives. Nothing for null.
+    static void LoadImage(const std::string& url, Platform::Image* img, std::function<void()> onComplete);
 
     /// When set, every running fade stops at its next step; the next fade that completes clears it.
     bool breakWhile = false;

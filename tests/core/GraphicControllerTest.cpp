@@ -1,15 +1,25 @@
 #include "core/GraphicController.h"
+#include "core/UiGraphicAssets.h"
+#include "platform/net/ImageDownloader.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/LoopbackServer.h"
+#include "support/SettingsFolder.h"
+#include "support/TestPictures.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 using QuorvexAstronaut::NS_Core::NS_Singleton::GraphicController;
@@ -42,6 +52,35 @@ struct FadeWorld : TestSupport::TestWorld {
                 : graphics.FadeCanvasGroupUpdate(&group, from, to, duration, during, complete));
     }
     float Alpha(Target target) const { return target == Target::Image ? image.color.a : group.alpha; }
+};
+
+/// A game scene with the interface assets' placeholder, a data folder of its own and a server.
+struct DownloadWorld {
+    PlatformTest::SettingsFolder data;
+    TestSupport::LoopbackServer server;
+    TestSupport::TestWorld world;
+    const Platform::Sprite& placeholder =
+        Platform::RenderWorld::Of(world.engine)
+            .sprites()
+            .Add("img_placeholder", R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                    R"(width="8" height="8"></svg>)");
+
+    explicit DownloadWorld(bool withAssets = true) {
+        if (withAssets) {
+            world.Create("assets").AddComponent<QuorvexAstronaut::NS_Core::UiGraphicAssets>().imgPlaceholder =
+                &placeholder;
+        }
+    }
+    Platform::Image& NewImage(const char* name) { return world.Create(name).AddComponent<Platform::Image>(); }
+    /// Frames until `done`, for at most 20 s of real time.
+    bool FramesUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            world.Frames(1);
+        }
+        return done();
+    }
+    std::size_t fetching() { return Platform::ImageDownloader::Of(world.engine).fetchCount(); }
 };
 
 } // namespace
@@ -185,4 +224,63 @@ TEST(GraphicController, ForceUpdateTextMeshFitsTheTextBeforeTheNextFrame) {
     GraphicController::ForceUpdateTextMesh(&text);
     EXPECT_FLOAT_EQ(rect.size().y, text.PreferredSize().y);
     GraphicController::ForceUpdateTextMesh(nullptr);
+}
+
+TEST(GraphicController, LoadImageShowsThePlaceholderUntilThePictureIsInPlaceAndThenCompletes) {
+    DownloadWorld w;
+    w.server.Answer("GET", "/flags/se.png", 200, TestSupport::kQuadPng);
+    const std::string url = w.server.url() + "/flags/se.png";
+    Platform::Image& flag = w.NewImage("flag");
+    int completions = 0;
+    GraphicController::LoadImage(url, &flag, [&] {
+        ++completions;
+        // In place when it is called.
+        EXPECT_EQ(flag.sprite->name, url);
+    });
+    EXPECT_EQ(flag.sprite, &w.placeholder);
+    EXPECT_EQ(completions, 0);
+    ASSERT_TRUE(w.FramesUntil([&] { return completions > 0; }));
+    EXPECT_EQ(flag.sprite->pixelSize.x, 2);
+    w.world.Frames(30);
+    EXPECT_EQ(completions, 1);
+
+    // Cached: a second image has it before the call returns, and the server is not asked again.
+    Platform::Image& again = w.NewImage("again");
+    int againCompletions = 0;
+    GraphicController::LoadImage(url, &again, [&] { ++againCompletions; });
+    EXPECT_EQ(again.sprite, flag.sprite);
+    EXPECT_EQ(againCompletions, 1);
+    EXPECT_EQ(w.server.RequestCount(), 1u);
+}
+
+TEST(GraphicController, LoadImageThatKeepsFailingStopsAfterThreeRetriesAndNeverCompletes) {
+    DownloadWorld w;
+    w.server.Answer("GET", "/flags/gone.png", 404, "");
+    Platform::Image& flag = w.NewImage("flag");
+    int completions = 0;
+    GraphicController::LoadImage(w.server.url() + "/flags/gone.png", &flag, [&] { ++completions; });
+    ASSERT_TRUE(w.FramesUntil([&] { return w.fetching() == 0; }));
+    w.world.Frames(600);
+    EXPECT_EQ(w.server.RequestCount(), 4u) << "the first try and three more, then no more";
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(flag.sprite, &w.placeholder);
+}
+
+TEST(GraphicController, LoadImageWithoutAnImageOrThePlaceholderAsset) {
+    DownloadWorld w(false);
+    w.server.Answer("GET", "/flags/se.svg", 200, TestSupport::kFlagSvg);
+    const std::string url = w.server.url() + "/flags/se.svg";
+    int completions = 0;
+    GraphicController::LoadImage(url, nullptr, [&] { ++completions; });
+    w.world.Frames(30);
+    EXPECT_EQ(w.server.RequestCount(), 0u);
+
+    // No interface assets: nothing is shown while it loads.
+    Platform::Image& flag = w.NewImage("flag");
+    flag.sprite = &w.placeholder;
+    GraphicController::LoadImage(url, &flag, [&] { ++completions; });
+    EXPECT_EQ(flag.sprite, nullptr);
+    ASSERT_TRUE(w.FramesUntil([&] { return completions > 0; }));
+    EXPECT_EQ(flag.sprite->name, url);
+    EXPECT_EQ(flag.sprite->pixelSize.x, 48);
 }
