@@ -76,8 +76,8 @@ TextureId SdlRenderBackend::CreateSvgTexture(const SvgSource& source, int width,
 
 TextureId SdlRenderBackend::CreatePictureTexture(const EncodedPicture& picture, TextSize& size,
                                                  std::string& error) {
-    // The header is read first: a few bytes can claim a size whose pixels would not fit in memory,
-    // and libjpeg fills a cut-short file with grey instead of failing.
+    // The file is checked first: a few bytes can claim a size whose pixels would not fit in
+    // memory, and libjpeg decodes a JPEG that lost its end, filling in what is missing.
     if (!ReadPictureInfo(picture.bytes, &error)) {
         return 0;
     }
