@@ -3,6 +3,7 @@
 #include "app/Autopilot.h"
 #include "app/Demo.h"
 #include "app/UiDemo.h"
+#include "backend/BackController.h"
 #include "scene/GameScene.h"
 #include "scene/SceneLayers.h"
 
@@ -16,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/math/Format.h"
 #include "platform/math/Random.h"
+#include "platform/net/WebClient.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
 #include "platform/render/null/NullRenderBackend.h"
@@ -315,6 +317,21 @@ int Run(const CommandLine& commandLine) {
     }
 
     Platform::Engine engine;
+    // The network: switched off to play offline; the backend named on the command line wins over
+    // the settings' one (it was checked for its form; here for what may be requested).
+    Platform::WebClient& web = Platform::WebClient::Of(engine);
+    Platform::WebSettings webSettings = web.settings();
+    webSettings.offline = commandLine.offline;
+    web.SetSettings(webSettings);
+    if (!commandLine.backendUrl.empty()) {
+        std::string problem;
+        if (!QuorvexAstronaut::NS_Core::NS_Singleton::BackController::SetBaseUrl(commandLine.backendUrl,
+                                                                                 &problem)) {
+            Platform::Log::Error("--backend-url {0} cannot be used: {1}", commandLine.backendUrl, problem);
+            Platform::Log::CloseFile();
+            return 2;
+        }
+    }
     if (auto* desktop = dynamic_cast<Platform::SdlWindow*>(window.get())) {
         Platform::AttachSdlInput(engine, *desktop);
     }

@@ -466,6 +466,10 @@ void SaveDataController::LoadJwtConfig() {
     if (BackController* back = BackController::controller; back != nullptr && loadedSaveData) {
         back->jwtAccess = loadedSaveData->jwtAccess;
         back->jwtRefresh = loadedSaveData->jwtRefresh;
+        // The token recovery refreshes with this one until a login or refresh gives a newer one.
+        back->backTokenInfo.tokenPost.refreshToken = loadedSaveData->jwtRefresh;
+        Platform::Log::RegisterSecret(loadedSaveData->jwtAccess);
+        Platform::Log::RegisterSecret(loadedSaveData->jwtRefresh);
     }
 }
 

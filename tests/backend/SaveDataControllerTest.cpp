@@ -299,6 +299,7 @@ TEST(SaveDataController, TokensAreKeptSealedAndOnlyInPairs) {
     w.Start();
     EXPECT_EQ(w.back->jwtAccess, kAccess) << "the same machine and user read them back";
     EXPECT_EQ(w.back->jwtRefresh, kRefresh);
+    EXPECT_EQ(w.back->backTokenInfo.tokenPost.refreshToken, kRefresh) << "the refresh request sends it";
 
     // An access token alone is not kept.
     w.back->jwtRefresh.clear();

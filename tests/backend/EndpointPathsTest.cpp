@@ -1,4 +1,4 @@
-#include "backend/BackUrls.h"
+#include "backend/BackController.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +17,24 @@
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 namespace {
 
-TEST(BackUrls, EveryEndpointPathIsTheBackendsOwn) {
+TEST(EndpointPaths, EveryEndpointPathIsTheBackendsOwn) {
     struct Case {
         const char* constant;
         std::string path;
         const char* expected;
     };
     const Case cases[] = {
-        {"BackUrls::LoginURL", BackUrls::LoginURL, "/api/v1/auth/login"},
-        {"BackUrls::GETNewKeyURL", BackUrls::GETNewKeyURL, "/api/v1/auth/refresh-token"},
-        {"BackUrls::CheckProviderIdUrl", BackUrls::CheckProviderIdUrl, "/api/v1/auth/check-provider-id"},
-        {"BackUrls::MeURL", BackUrls::MeURL, "/api/v1/profile/me"},
-        {"BackUrls::IsUsernameAvailableURL", BackUrls::IsUsernameAvailableURL,
+        {"BackController::LoginURL", BackController::LoginURL, "/api/v1/auth/login"},
+        {"BackController::GETNewKeyURL", BackController::GETNewKeyURL, "/api/v1/auth/refresh-token"},
+        {"BackController::CheckProviderIdUrl", BackController::CheckProviderIdUrl,
+         "/api/v1/auth/check-provider-id"},
+        {"BackController::MeURL", BackController::MeURL, "/api/v1/profile/me"},
+        {"BackController::IsUsernameAvailableURL", BackController::IsUsernameAvailableURL,
          "/api/v1/profile/check-username-availability"},
-        {"BackUrls::ChangeUsernameURL", BackUrls::ChangeUsernameURL, "/api/v1/profile/change-username"},
-        {"BackUrls::ChangeCountryURL", BackUrls::ChangeCountryURL, "/api/v1/profile/change-country"},
+        {"BackController::ChangeUsernameURL", BackController::ChangeUsernameURL,
+         "/api/v1/profile/change-username"},
+        {"BackController::ChangeCountryURL", BackController::ChangeCountryURL,
+         "/api/v1/profile/change-country"},
         {"DailyRewardsController::GetDayUrl", DailyRewardsController::GetDayUrl,
          "/api/v1/profile/get-daily-streak"},
         {"DailyRewardsController::PostDayUrl", DailyRewardsController::PostDayUrl,
