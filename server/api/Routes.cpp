@@ -1,0 +1,75 @@
+#include "server/api/Routes.h"
+
+#include "server/api/Auth.h"
+#include "server/api/Play.h"
+#include "server/api/Points.h"
+#include "server/api/Profile.h"
+
+namespace AstronautServer {
+
+namespace {
+
+/// The answer of an endpoint whose group is not written yet.
+ApiResult NotImplementedYet(Services&, const ApiRequest&, const Caller&) {
+    return NotImplemented();
+}
+
+constexpr Access kOpen = Access::Open;
+constexpr Access kLogin = Access::Login;
+constexpr Access kToken = Access::Token;
+
+} // namespace
+
+std::vector<Route> ApiRoutes() {
+    // The login sends whatever token the game holds, often none: it is answered without one.
+    return {
+        {"POST", "/api/v1/auth/login", kLogin, Api::Login},
+        {"POST", "/api/v1/auth/refresh-token", kLogin, Api::RefreshToken},
+        {"POST", "/api/v1/auth/check-provider-id", kToken, Api::CheckProviderId},
+        {"GET", "/api/v1/auth/current-time", kOpen, Api::CurrentTime},
+
+        {"GET", "/api/v1/profile/me", kToken, Api::Me},
+        {"POST", "/api/v1/profile/check-username-availability", kToken, Api::CheckUsernameAvailability},
+        {"POST", "/api/v1/profile/change-username", kToken, Api::ChangeUsername},
+        {"POST", "/api/v1/profile/change-country", kToken, NotImplementedYet},
+        {"GET", "/api/v1/profile/get-daily-streak", kToken, NotImplementedYet},
+        {"POST", "/api/v1/profile/store-daily-streak", kToken, NotImplementedYet},
+        {"GET", "/api/v1/profile/previous-login", kToken, NotImplementedYet},
+        {"POST", "/api/v1/profile/previous-login", kToken, NotImplementedYet},
+
+        {"GET", "/api/v1/rewards/", kToken, NotImplementedYet},
+        {"POST", "/api/v1/rewards/claim", kToken, NotImplementedYet},
+        {"POST", "/api/v1/rewards/reset", kToken, NotImplementedYet},
+
+        {"POST", "/api/v1/play/store-result", kToken, Api::StoreRunResult},
+        {"POST", "/api/v1/points/store", kToken, Api::StorePoints},
+
+        {"GET", "/api/v1/achievements", kToken, NotImplementedYet},
+        {"GET", "/api/v1/achievements/{id}", kToken, NotImplementedYet},
+        {"POST", "/api/v1/achievements/store-achievement", kToken, NotImplementedYet},
+        {"POST", "/api/v1/achievements/claim-reward", kToken, NotImplementedYet},
+
+        {"GET", "/api/v1/skins", kToken, NotImplementedYet},
+        {"POST", "/api/v1/skins/unlock", kToken, NotImplementedYet},
+
+        {"GET", "/api/v1/items", kToken, NotImplementedYet},
+        {"POST", "/api/v1/items/upgrade-item", kToken, NotImplementedYet},
+
+        {"GET", "/api/v1/wallpapers/user", kToken, NotImplementedYet},
+        {"POST", "/api/v1/wallpapers/unlock", kToken, NotImplementedYet},
+        {"GET", "/api/v1/AssetBundles/AlbumImages/{name}", kOpen, NotImplementedYet},
+
+        {"GET", "/api/v1/country/get-all-countries", kOpen, NotImplementedYet},
+
+        // ?rankingBy=meters|stars&leaderboardType=global|country|league|star_hunt&limit=N
+        {"GET", "/api/v1/leaderboard", kToken, NotImplementedYet},
+        {"GET", "/api/v1/league/are-leagues-active", kOpen, NotImplementedYet},
+        {"GET", "/api/v1/league/are-leagues-ended", kOpen, NotImplementedYet},
+
+        {"GET", "/api/v1/star-hunt/are-leagues-active", kToken, NotImplementedYet},
+        {"GET", "/api/v1/star-hunt/are-leagues-ended", kToken, NotImplementedYet},
+        {"POST", "/api/v1/star-hunt/claim-reward", kToken, NotImplementedYet},
+    };
+}
+
+} // namespace AstronautServer

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "server/core/Expected.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AstronautServer {
+
+/// The command line of astronaut-server.
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 8080;
+    /// A SQLite file, or a postgresql:// (postgres://) URL.
+    std::string database;
+    std::string tlsCertificateFile;
+    std::string tlsKeyFile;
+    std::string catalogueFolder;
+    int threads = 1;
+    /// Where the secret is; "" means "<database>.secret" beside a SQLite file.
+    std::string tokenSecretFile;
+    std::int64_t accessTokenSeconds = 15 * 60;
+    std::int64_t refreshTokenSeconds = 30 * 24 * 3600;
+    /// Calls a minute (and at once): logins per address, calls per player.
+    double loginsPerMinute = 10;
+    double callsPerMinute = 120;
+    bool help = false;
+};
+
+/// Reads the arguments (without the program name). The error says which argument is wrong.
+Expected<ServerOptions, std::string> ParseServerOptions(const std::vector<std::string>& arguments);
+
+/// Whether the database setting names PostgreSQL rather than a SQLite file.
+bool IsPostgresUrl(const std::string& database);
+
+/// The --help text.
+std::string ServerUsage();
+
+} // namespace AstronautServer

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "server/core/Expected.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace AstronautServer {
+
+struct Services;
+
+/// A request as a handler sees it: parsed, the caller identified, no socket in sight.
+struct ApiRequest {
+    std::string method;
+    /// The path without the query.
+    std::string path;
+    /// The query's parameters, percent-decoded; a repeated name keeps its last value.
+    std::map<std::string, std::string> query;
+    /// The segment a route's "{id}" or "{name}" matched ("" on routes without one).
+    std::string pathParameter;
+    /// The JSON body; null when the request had none. Never a discarded (unparsable) value: the
+    /// HTTP layer answers those itself.
+    nlohmann::json body;
+    std::string clientAddress;
+};
+
+/// Who calls: the player of a verified access token (0 on routes that need none).
+struct Caller {
+    std::int64_t playerId = 0;
+};
+
+/// An answer that is not a success. The HTTP layer turns it into the status and the body
+/// {"code": code, "message": message}, plus Retry-After when retryAfterSeconds is set.
+struct ApiError {
+    int status = 400;
+    std::string code;
+    std::string message;
+    std::int64_t retryAfterSeconds = 0;
+};
+
+struct ApiResponse {
+    int status = 200;
+    nlohmann::ordered_json body;
+};
+
+using ApiResult = Expected<ApiResponse, ApiError>;
+
+/// Every handler has this form: it reads the request, calls the services and answers.
+using Handler = ApiResult (*)(Services& services, const ApiRequest& request, const Caller& caller);
+
+/// Who may call a route.
+enum class Access {
+    /// Anyone.
+    Open,
+    /// Anyone, counted against the per-address login limit (logins and token refreshes).
+    Login,
+    /// A valid access token ("Authorization: Bearer ..."), counted against the per-player limit.
+    Token,
+};
+
+struct Route {
+    std::string_view verb;
+    /// Matched exactly, without the query. A segment "{id}" matches one segment of digits, a
+    /// segment "{name}" any one segment.
+    std::string_view path;
+    Access access;
+    Handler handler;
+};
+
+/// The errors every handler shares.
+ApiError Unauthenticated();
+ApiError InvalidField(std::string_view field, std::string_view why);
+ApiError BadBody(std::string_view why);
+ApiError StoreUnavailable();
+ApiError NotImplemented();
+
+} // namespace AstronautServer

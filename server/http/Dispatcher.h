@@ -1,0 +1,65 @@
+#pragma once
+
+#include "server/http/Api.h"
+#include "server/http/RateLimiter.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace AstronautServer {
+
+/// A request as it came off the wire, before anything is trusted.
+struct WireRequest {
+    std::string_view method;
+    std::string_view target;
+    /// The Authorization header's value ("" when absent).
+    std::string_view authorization;
+    std::string_view body;
+    std::string clientAddress;
+};
+
+/// What goes back on the wire.
+struct WireAnswer {
+    int status = 200;
+    /// Always JSON.
+    std::string body;
+    /// Seconds for a Retry-After header; 0 for none.
+    std::int64_t retryAfterSeconds = 0;
+    /// The verbs of the path for an Allow header (a 405); "" otherwise.
+    std::string allow;
+};
+
+/// The limits the dispatcher counts calls against.
+struct RateLimits {
+    /// Per client address, on logins and token refreshes.
+    RateLimit login{10, 10};
+    /// Per player, on every call with a token.
+    RateLimit player{120, 120};
+};
+
+/// Everything between the socket and the handlers: finds the route, checks the token and the
+/// rate limits, parses the JSON body, runs the handler and turns its error values into statuses
+/// and JSON bodies. Knows no sockets either, so it is tested with plain calls. Thread-safe.
+class Dispatcher {
+public:
+    Dispatcher(Services& services, std::vector<Route> routes, RateLimits limits,
+               std::function<double()> monotonicSeconds);
+
+    WireAnswer Handle(const WireRequest& request);
+
+private:
+    WireAnswer Answer(const ApiResult& result) const;
+
+    Services& services;
+    std::vector<Route> routes;
+    RateLimiter loginLimiter;
+    RateLimiter playerLimiter;
+};
+
+/// Seconds of a steady clock: what a running server's rate limits use.
+double SteadySeconds();
+
+} // namespace AstronautServer

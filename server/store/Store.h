@@ -1,0 +1,166 @@
+#pragma once
+
+#include "server/core/Expected.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace AstronautServer {
+
+/// Times are whole seconds since the Unix epoch, UTC; 0 means "never".
+using UnixSeconds = std::int64_t;
+
+/// One player as stored. The provider id is kept only as a keyed hash (to find the player) and
+/// sealed with the server's key (to show it back to its owner); never in the clear.
+struct Player {
+    std::int64_t id = 0;
+    std::string providerHash;
+    std::string providerSealed;
+    std::string username;
+    std::string pushToken;
+    /// Gems.
+    std::int64_t honorPoints = 0;
+    /// The star balance, which the game also shows as the star-hunt score.
+    std::int64_t stars = 0;
+    /// Stars of runs in the current league; a score, never spent.
+    std::int64_t leagueStars = 0;
+    double metersHighScore = 0;
+    std::int64_t starsHighScore = 0;
+    std::int64_t skinId = 0;
+    std::int64_t countryId = 0;
+    std::int64_t leagueId = 0;
+    std::string divisionId;
+    std::int64_t timeSpentSeconds = 0;
+    std::int64_t gemPrize = 0;
+    UnixSeconds createdAt = 0;
+    UnixSeconds lastLoginAt = 0;
+    UnixSeconds previousLoginAt = 0;
+    UnixSeconds countryChangedAt = 0;
+    /// When a run result last raised the best distance, credited stars, credited gems (the
+    /// account's creation until then): the start of the window that bounds the next result.
+    UnixSeconds metersRaisedAt = 0;
+    UnixSeconds starsCreditedAt = 0;
+    UnixSeconds gemsCreditedAt = 0;
+    /// Counts the run results applied; a result checked against one state of the windows is
+    /// applied only if no other result came in between.
+    std::int64_t resultSerial = 0;
+};
+
+enum class Currency { Gems, Stars };
+/// "gems" or "stars", as the ledger stores it.
+std::string_view CurrencyName(Currency currency);
+
+/// One line of the ledger: a balance change and the balance it left.
+struct LedgerLine {
+    std::int64_t playerId = 0;
+    Currency currency = Currency::Gems;
+    std::int64_t delta = 0;
+    std::int64_t balanceAfter = 0;
+    std::string cause;
+    UnixSeconds at = 0;
+};
+
+/// Everything one call may change about a player's balances and scores, applied as a whole or
+/// not at all. Each non-zero balance delta writes one ledger line.
+struct BalanceChange {
+    std::int64_t playerId = 0;
+    /// Why, in a word or two ("store-result", "points"); goes into the ledger.
+    std::string cause;
+    std::int64_t gemsDelta = 0;
+    std::int64_t starsDelta = 0;
+    /// Added to the league score (which is not a balance and writes no ledger line).
+    std::int64_t leagueStarsDelta = 0;
+    /// Raises the best distance / best stars of a run when higher than the stored one.
+    std::optional<double> metersHighScore;
+    std::optional<std::int64_t> starsHighScore;
+    /// A run result: moves the result windows (metersRaisedAt ...) for what it credited.
+    bool runResult = false;
+    /// When set, the change applies only while the player's resultSerial still has this value
+    /// (Conflict otherwise, nothing changed).
+    std::optional<std::int64_t> expectResultSerial;
+    UnixSeconds now = 0;
+};
+
+enum class StoreError {
+    NotFound,
+    UsernameTaken,
+    /// A balance would go below 0; nothing was changed.
+    InsufficientBalance,
+    /// Refresh tokens: unknown, spent before (its family is now revoked), or past its time.
+    TokenUnknown,
+    TokenReused,
+    TokenExpired,
+    /// The player changed since the caller looked (see BalanceChange::expectResultSerial).
+    Conflict,
+    /// The database failed (the reason is logged by the store).
+    Unavailable,
+};
+std::string_view StoreErrorName(StoreError error);
+
+template <class T> using StoreResult = Expected<T, StoreError>;
+
+/// What a login found: the player, and whether this call created it.
+struct LoginOutcome {
+    Player player;
+    bool created = false;
+};
+
+/// A new refresh token as stored: its hash only.
+struct RefreshTokenRecord {
+    std::string tokenHash;
+    std::int64_t playerId = 0;
+    /// Every token rotated from one login shares the login's family.
+    std::string familyId;
+    UnixSeconds issuedAt = 0;
+    UnixSeconds expiresAt = 0;
+};
+
+/// The server's storage: one interface, a SQLite form and a PostgreSQL form with the same schema.
+/// Every operation is one transaction and is safe to call from several threads at once. No SQL
+/// lives outside the store.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    /// The schema version the database is at (migrations ran when it was opened).
+    virtual StoreResult<int> SchemaVersion() = 0;
+
+    /// Finds the player by the hash of its provider id and records the login (the last login
+    /// becomes the previous one), or registers a new player with the first free name that
+    /// `nameCandidate` gives (it is asked again while names are taken).
+    virtual StoreResult<LoginOutcome> LoginOrRegister(const std::string& providerHash,
+                                                      const std::string& providerSealed,
+                                                      const std::string& pushToken, UnixSeconds now,
+                                                      const std::function<std::string()>& nameCandidate) = 0;
+    virtual StoreResult<Player> FindPlayer(std::int64_t playerId) = 0;
+    virtual StoreResult<Player> FindPlayerByProvider(const std::string& providerHash) = 0;
+
+    /// Whether no player has the name, letter case ignored.
+    virtual StoreResult<bool> IsUsernameFree(const std::string& username) = 0;
+    /// UsernameTaken when another player has it in any letter case.
+    virtual StoreResult<Player> ChangeUsername(std::int64_t playerId, const std::string& username) = 0;
+
+    /// The one way a balance changes: writes the new balances, the scores and one ledger line per
+    /// changed balance in one transaction. InsufficientBalance (and nothing changed) when a
+    /// balance would go below 0.
+    virtual StoreResult<Player> ApplyBalanceChange(const BalanceChange& change) = 0;
+    /// The player's ledger, oldest line first.
+    virtual StoreResult<std::vector<LedgerLine>> Ledger(std::int64_t playerId) = 0;
+
+    virtual StoreResult<Done> AddRefreshToken(const RefreshTokenRecord& token) = 0;
+    /// Spends the token with hash `oldHash` and stores `replacement` in its family, in one
+    /// transaction; the answer is the token's player. A token spent before revokes its whole family
+    /// (TokenReused); an unknown or expired one changes nothing.
+    virtual StoreResult<std::int64_t> RotateRefreshToken(const std::string& oldHash,
+                                                         RefreshTokenRecord replacement, UnixSeconds now) = 0;
+};
+
+/// Lower-case ASCII: the form in which names are compared (names are ASCII only).
+std::string UsernameKey(std::string_view username);
+
+} // namespace AstronautServer

@@ -1,0 +1,571 @@
+#include "server/store/sqlite/SqliteStore.h"
+
+#include "server/core/Log.h"
+#include "server/store/Schema.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace AstronautServer {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr const char* kSelectVersion = "SELECT version FROM schema_version";
+constexpr const char* kInsertVersion = "INSERT INTO schema_version (version) VALUES (?1)";
+constexpr const char* kUpdateVersion = "UPDATE schema_version SET version = ?1";
+constexpr const char* kPlayerById = "SELECT " ASTRONAUT_PLAYER_COLUMNS " FROM players WHERE id = ?1";
+constexpr const char* kPlayerByProvider =
+    "SELECT " ASTRONAUT_PLAYER_COLUMNS " FROM players WHERE provider_hash = ?1";
+constexpr const char* kRecordLogin =
+    "UPDATE players SET previous_login_at = last_login_at, last_login_at = ?2, "
+    "push_token = CASE WHEN ?3 = '' THEN push_token ELSE ?3 END WHERE id = ?1";
+constexpr const char* kInsertPlayer =
+    "INSERT INTO players (provider_hash, provider_sealed, username, username_key, push_token, created_at, "
+    "last_login_at, meters_raised_at, stars_credited_at, gems_credited_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?6, ?6, ?6) ON CONFLICT DO NOTHING RETURNING id";
+constexpr const char* kUsernameTaken = "SELECT id FROM players WHERE username_key = ?1";
+constexpr const char* kChangeUsername = "UPDATE players SET username = ?2, username_key = ?3 WHERE id = ?1";
+constexpr const char* kAddGems = "UPDATE players SET honor_points = honor_points + ?2 "
+                                 "WHERE id = ?1 AND honor_points + ?2 >= 0 RETURNING honor_points";
+constexpr const char* kAddStars =
+    "UPDATE players SET stars = stars + ?2 WHERE id = ?1 AND stars + ?2 >= 0 RETURNING stars";
+constexpr const char* kInsertLedger = "INSERT INTO ledger (player_id, currency, delta, balance_after, cause, "
+                                      "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* kUpdateScores =
+    "UPDATE players SET league_stars = MAX(0, league_stars + ?2), "
+    "meters_high_score = MAX(meters_high_score, ?3), stars_high_score = MAX(stars_high_score, ?4), "
+    "meters_raised_at = CASE WHEN ?5 AND ?3 > meters_high_score THEN ?8 ELSE meters_raised_at END, "
+    "stars_credited_at = CASE WHEN ?6 THEN ?8 ELSE stars_credited_at END, "
+    "gems_credited_at = CASE WHEN ?7 THEN ?8 ELSE gems_credited_at END, "
+    "result_serial = result_serial + CASE WHEN ?5 THEN 1 ELSE 0 END WHERE id = ?1";
+constexpr const char* kLedger =
+    "SELECT player_id, currency, delta, balance_after, cause, created_at FROM ledger "
+    "WHERE player_id = ?1 ORDER BY id";
+constexpr const char* kInsertToken =
+    "INSERT INTO refresh_tokens (token_hash, player_id, family_id, issued_at, "
+    "expires_at) VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr const char* kFindToken =
+    "SELECT player_id, family_id, expires_at, spent_at IS NOT NULL FROM refresh_tokens WHERE token_hash = ?1";
+constexpr const char* kSpendToken = "UPDATE refresh_tokens SET spent_at = ?2 WHERE token_hash = ?1";
+constexpr const char* kRevokeFamily =
+    "UPDATE refresh_tokens SET spent_at = ?2 WHERE family_id = ?1 AND spent_at IS NULL";
+
+std::string Text(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+Player ReadPlayer(sqlite3_stmt* s) {
+    Player p;
+    p.id = sqlite3_column_int64(s, 0);
+    p.providerHash = Text(s, 1);
+    p.providerSealed = Text(s, 2);
+    p.username = Text(s, 3);
+    p.pushToken = Text(s, 4);
+    p.honorPoints = sqlite3_column_int64(s, 5);
+    p.stars = sqlite3_column_int64(s, 6);
+    p.leagueStars = sqlite3_column_int64(s, 7);
+    p.metersHighScore = sqlite3_column_double(s, 8);
+    p.starsHighScore = sqlite3_column_int64(s, 9);
+    p.skinId = sqlite3_column_int64(s, 10);
+    p.countryId = sqlite3_column_int64(s, 11);
+    p.leagueId = sqlite3_column_int64(s, 12);
+    p.divisionId = Text(s, 13);
+    p.timeSpentSeconds = sqlite3_column_int64(s, 14);
+    p.gemPrize = sqlite3_column_int64(s, 15);
+    p.createdAt = sqlite3_column_int64(s, 16);
+    p.lastLoginAt = sqlite3_column_int64(s, 17);
+    p.previousLoginAt = sqlite3_column_int64(s, 18);
+    p.countryChangedAt = sqlite3_column_int64(s, 19);
+    p.metersRaisedAt = sqlite3_column_int64(s, 20);
+    p.starsCreditedAt = sqlite3_column_int64(s, 21);
+    p.gemsCreditedAt = sqlite3_column_int64(s, 22);
+    p.resultSerial = sqlite3_column_int64(s, 23);
+    return p;
+}
+
+void Bind(sqlite3_stmt* s, int index, std::int64_t value) {
+    sqlite3_bind_int64(s, index, value);
+}
+void Bind(sqlite3_stmt* s, int index, double value) {
+    sqlite3_bind_double(s, index, value);
+}
+void Bind(sqlite3_stmt* s, int index, std::string_view value) {
+    sqlite3_bind_text(s, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+}
+void Bind(sqlite3_stmt* s, int index, const std::string& value) {
+    Bind(s, index, std::string_view(value));
+}
+void Bind(sqlite3_stmt* s, int index, bool value) {
+    sqlite3_bind_int(s, index, value ? 1 : 0);
+}
+
+template <class... Values> void BindAll(sqlite3_stmt* s, const Values&... values) {
+    int index = 1;
+    (Bind(s, index++, values), ...);
+}
+
+} // namespace
+
+namespace {
+
+/// Rolls back unless committed, so every early return leaves the database as it was.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* database) : db(database) {
+        // IMMEDIATE takes the write lock at once, so a read-then-write never meets a busy upgrade.
+        began = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Transaction() {
+        if (began && !committed) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    bool Began() const { return began; }
+    bool Commit() {
+        committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return committed;
+    }
+
+private:
+    sqlite3* db;
+    bool began = false;
+    bool committed = false;
+};
+
+} // namespace
+
+Expected<std::unique_ptr<SqliteStore>, std::string> SqliteStore::Open(const std::string& file) {
+    sqlite3* database = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &database, flags, nullptr) != SQLITE_OK) {
+        std::string error =
+            "cannot open " + file + ": " + (database ? sqlite3_errmsg(database) : "out of memory");
+        sqlite3_close(database);
+        return error;
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(database));
+    sqlite3_busy_timeout(database, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(database, 1);
+    if (!store->Execute("PRAGMA journal_mode = WAL") || !store->Execute("PRAGMA synchronous = FULL") ||
+        !store->Execute("PRAGMA foreign_keys = ON")) {
+        return "cannot set up " + file + ": " + sqlite3_errmsg(database);
+    }
+    std::string error;
+    if (!store->Migrate(error)) {
+        return "cannot migrate " + file + ": " + error;
+    }
+    return store;
+}
+
+SqliteStore::SqliteStore(sqlite3* db) : database(db) {}
+
+SqliteStore::~SqliteStore() {
+    for (auto& [sql, statement] : statements) {
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(database);
+}
+
+bool SqliteStore::Execute(const char* sql) {
+    return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
+    auto found = statements.find(sql);
+    if (found != statements.end()) {
+        sqlite3_reset(found->second);
+        sqlite3_clear_bindings(found->second);
+        return found->second;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(database, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        LogFailure("prepare");
+        return nullptr;
+    }
+    statements.emplace(sql, statement);
+    return statement;
+}
+
+void SqliteStore::LogFailure(const char* what) {
+    LogLine(std::string("sqlite: ") + what + " failed: " + sqlite3_errmsg(database));
+}
+
+bool SqliteStore::Migrate(std::string& error) {
+    std::lock_guard lock(mutex);
+    Transaction transaction(database);
+    if (!transaction.Began() ||
+        !Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")) {
+        error = sqlite3_errmsg(database);
+        return false;
+    }
+    int version = 0;
+    sqlite3_stmt* select = Prepare(kSelectVersion);
+    if (!select) {
+        error = sqlite3_errmsg(database);
+        return false;
+    }
+    const bool hasRow = sqlite3_step(select) == SQLITE_ROW;
+    if (hasRow) {
+        version = sqlite3_column_int(select, 0);
+    }
+    sqlite3_reset(select);
+    const std::vector<Migration> migrations = SchemaMigrations(SqlDialect::Sqlite);
+    if (version > migrations.back().version) {
+        error = "the database is at schema version " + std::to_string(version) +
+                ", newer than this server's " + std::to_string(migrations.back().version);
+        return false;
+    }
+    for (const Migration& migration : migrations) {
+        if (migration.version <= version) {
+            continue;
+        }
+        for (const std::string& statement : migration.statements) {
+            if (!Execute(statement.c_str())) {
+                error = "version " + std::to_string(migration.version) + ": " + sqlite3_errmsg(database);
+                return false;
+            }
+        }
+        version = migration.version;
+    }
+    sqlite3_stmt* write = Prepare(hasRow ? kUpdateVersion : kInsertVersion);
+    if (!write) {
+        error = sqlite3_errmsg(database);
+        return false;
+    }
+    BindAll(write, static_cast<std::int64_t>(version));
+    if (sqlite3_step(write) != SQLITE_DONE || !transaction.Commit()) {
+        error = sqlite3_errmsg(database);
+        return false;
+    }
+    return true;
+}
+
+StoreResult<int> SqliteStore::SchemaVersion() {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kSelectVersion);
+    if (!s || sqlite3_step(s) != SQLITE_ROW) {
+        return StoreError::Unavailable;
+    }
+    return sqlite3_column_int(s, 0);
+}
+
+StoreResult<Player> SqliteStore::FindPlayerLocked(std::int64_t playerId) {
+    sqlite3_stmt* s = Prepare(kPlayerById);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_ROW) {
+        return ReadPlayer(s);
+    }
+    if (step != SQLITE_DONE) {
+        LogFailure("find player");
+        return StoreError::Unavailable;
+    }
+    return StoreError::NotFound;
+}
+
+StoreResult<Player> SqliteStore::FindPlayer(std::int64_t playerId) {
+    std::lock_guard lock(mutex);
+    return FindPlayerLocked(playerId);
+}
+
+StoreResult<Player> SqliteStore::FindPlayerByProvider(const std::string& providerHash) {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kPlayerByProvider);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, providerHash);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_ROW) {
+        return ReadPlayer(s);
+    }
+    return step == SQLITE_DONE ? StoreError::NotFound : StoreError::Unavailable;
+}
+
+StoreResult<LoginOutcome> SqliteStore::LoginOrRegister(const std::string& providerHash,
+                                                       const std::string& providerSealed,
+                                                       const std::string& pushToken, UnixSeconds now,
+                                                       const std::function<std::string()>& nameCandidate) {
+    // A name generator that keeps finding taken names ends the attempt instead of looping.
+    constexpr int kNameAttempts = 50;
+    std::lock_guard lock(mutex);
+    Transaction transaction(database);
+    if (!transaction.Began()) {
+        LogFailure("begin");
+        return StoreError::Unavailable;
+    }
+    sqlite3_stmt* find = Prepare(kPlayerByProvider);
+    if (!find) {
+        return StoreError::Unavailable;
+    }
+    BindAll(find, providerHash);
+    int step = sqlite3_step(find);
+    if (step == SQLITE_ROW) {
+        const std::int64_t id = sqlite3_column_int64(find, 0);
+        sqlite3_reset(find);
+        sqlite3_stmt* login = Prepare(kRecordLogin);
+        if (!login) {
+            return StoreError::Unavailable;
+        }
+        BindAll(login, id, now, pushToken);
+        if (sqlite3_step(login) != SQLITE_DONE) {
+            LogFailure("record login");
+            return StoreError::Unavailable;
+        }
+        StoreResult<Player> player = FindPlayerLocked(id);
+        if (!player || !transaction.Commit()) {
+            return StoreError::Unavailable;
+        }
+        return LoginOutcome{std::move(player).value(), false};
+    }
+    sqlite3_reset(find);
+    if (step != SQLITE_DONE) {
+        LogFailure("find provider");
+        return StoreError::Unavailable;
+    }
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = nameCandidate();
+        sqlite3_stmt* insert = Prepare(kInsertPlayer);
+        if (!insert) {
+            return StoreError::Unavailable;
+        }
+        BindAll(insert, providerHash, providerSealed, name, UsernameKey(name), pushToken, now);
+        step = sqlite3_step(insert);
+        if (step == SQLITE_ROW) {
+            const std::int64_t id = sqlite3_column_int64(insert, 0);
+            sqlite3_reset(insert);
+            StoreResult<Player> player = FindPlayerLocked(id);
+            if (!player || !transaction.Commit()) {
+                return StoreError::Unavailable;
+            }
+            return LoginOutcome{std::move(player).value(), true};
+        }
+        sqlite3_reset(insert);
+        if (step != SQLITE_DONE) {
+            LogFailure("register");
+            return StoreError::Unavailable;
+        }
+        // The provider cannot have appeared (the write lock is held), so the name was taken.
+    }
+    LogLine("sqlite: register gave up: no free name after many tries");
+    return StoreError::UsernameTaken;
+}
+
+StoreResult<bool> SqliteStore::IsUsernameFree(const std::string& username) {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kUsernameTaken);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, UsernameKey(username));
+    const int step = sqlite3_step(s);
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        return StoreError::Unavailable;
+    }
+    return step == SQLITE_DONE;
+}
+
+StoreResult<Player> SqliteStore::ChangeUsername(std::int64_t playerId, const std::string& username) {
+    std::lock_guard lock(mutex);
+    Transaction transaction(database);
+    if (!transaction.Began()) {
+        return StoreError::Unavailable;
+    }
+    sqlite3_stmt* s = Prepare(kChangeUsername);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId, username, UsernameKey(username));
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_CONSTRAINT_UNIQUE) {
+        return StoreError::UsernameTaken;
+    }
+    if (step != SQLITE_DONE) {
+        LogFailure("change username");
+        return StoreError::Unavailable;
+    }
+    if (sqlite3_changes(database) == 0) {
+        return StoreError::NotFound;
+    }
+    StoreResult<Player> player = FindPlayerLocked(playerId);
+    if (!player || !transaction.Commit()) {
+        return player ? StoreResult<Player>(StoreError::Unavailable) : player;
+    }
+    return player;
+}
+
+StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change) {
+    std::lock_guard lock(mutex);
+    Transaction transaction(database);
+    if (!transaction.Began()) {
+        LogFailure("begin");
+        return StoreError::Unavailable;
+    }
+    StoreResult<Player> before = FindPlayerLocked(change.playerId);
+    if (!before) {
+        return before;
+    }
+    if (change.expectResultSerial && before->resultSerial != *change.expectResultSerial) {
+        return StoreError::Conflict;
+    }
+    struct Step {
+        Currency currency;
+        std::int64_t delta;
+        const char* sql;
+    };
+    for (const Step& step : {Step{Currency::Gems, change.gemsDelta, kAddGems},
+                             Step{Currency::Stars, change.starsDelta, kAddStars}}) {
+        if (step.delta == 0) {
+            continue;
+        }
+        sqlite3_stmt* add = Prepare(step.sql);
+        if (!add) {
+            return StoreError::Unavailable;
+        }
+        BindAll(add, change.playerId, step.delta);
+        const int result = sqlite3_step(add);
+        if (result == SQLITE_DONE) {
+            return StoreError::InsufficientBalance; // the guard in the WHERE clause matched no row
+        }
+        if (result != SQLITE_ROW) {
+            LogFailure("balance");
+            return StoreError::Unavailable;
+        }
+        const std::int64_t balance = sqlite3_column_int64(add, 0);
+        sqlite3_reset(add);
+        sqlite3_stmt* line = Prepare(kInsertLedger);
+        if (!line) {
+            return StoreError::Unavailable;
+        }
+        BindAll(line, change.playerId, CurrencyName(step.currency), step.delta, balance, change.cause,
+                change.now);
+        if (sqlite3_step(line) != SQLITE_DONE) {
+            LogFailure("ledger");
+            return StoreError::Unavailable;
+        }
+    }
+    sqlite3_stmt* scores = Prepare(kUpdateScores);
+    if (!scores) {
+        return StoreError::Unavailable;
+    }
+    BindAll(scores, change.playerId, change.leagueStarsDelta, change.metersHighScore.value_or(0.0),
+            change.starsHighScore.value_or(0), change.runResult, change.runResult && change.starsDelta > 0,
+            change.runResult && change.gemsDelta > 0, change.now);
+    if (sqlite3_step(scores) != SQLITE_DONE) {
+        LogFailure("scores");
+        return StoreError::Unavailable;
+    }
+    StoreResult<Player> after = FindPlayerLocked(change.playerId);
+    if (!after || !transaction.Commit()) {
+        LogFailure("commit");
+        return StoreError::Unavailable;
+    }
+    return after;
+}
+
+StoreResult<std::vector<LedgerLine>> SqliteStore::Ledger(std::int64_t playerId) {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kLedger);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId);
+    std::vector<LedgerLine> lines;
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        LedgerLine line;
+        line.playerId = sqlite3_column_int64(s, 0);
+        line.currency = Text(s, 1) == "gems" ? Currency::Gems : Currency::Stars;
+        line.delta = sqlite3_column_int64(s, 2);
+        line.balanceAfter = sqlite3_column_int64(s, 3);
+        line.cause = Text(s, 4);
+        line.at = sqlite3_column_int64(s, 5);
+        lines.push_back(std::move(line));
+    }
+    if (step != SQLITE_DONE) {
+        return StoreError::Unavailable;
+    }
+    return lines;
+}
+
+StoreResult<Done> SqliteStore::InsertRefreshTokenLocked(const RefreshTokenRecord& token) {
+    sqlite3_stmt* s = Prepare(kInsertToken);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, token.tokenHash, token.playerId, token.familyId, token.issuedAt, token.expiresAt);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+        LogFailure("store refresh token");
+        return StoreError::Unavailable;
+    }
+    return Done{};
+}
+
+StoreResult<Done> SqliteStore::AddRefreshToken(const RefreshTokenRecord& token) {
+    std::lock_guard lock(mutex);
+    return InsertRefreshTokenLocked(token);
+}
+
+StoreResult<std::int64_t> SqliteStore::RotateRefreshToken(const std::string& oldHash,
+                                                          RefreshTokenRecord replacement, UnixSeconds now) {
+    std::lock_guard lock(mutex);
+    Transaction transaction(database);
+    if (!transaction.Began()) {
+        return StoreError::Unavailable;
+    }
+    sqlite3_stmt* find = Prepare(kFindToken);
+    if (!find) {
+        return StoreError::Unavailable;
+    }
+    BindAll(find, oldHash);
+    const int step = sqlite3_step(find);
+    if (step == SQLITE_DONE) {
+        return StoreError::TokenUnknown;
+    }
+    if (step != SQLITE_ROW) {
+        return StoreError::Unavailable;
+    }
+    const std::int64_t playerId = sqlite3_column_int64(find, 0);
+    const std::string family = Text(find, 1);
+    const UnixSeconds expiresAt = sqlite3_column_int64(find, 2);
+    const bool spent = sqlite3_column_int(find, 3) != 0;
+    sqlite3_reset(find);
+    if (spent) {
+        // A spent token coming back means two holders: revoke every live token of the login.
+        sqlite3_stmt* revoke = Prepare(kRevokeFamily);
+        if (!revoke) {
+            return StoreError::Unavailable;
+        }
+        BindAll(revoke, family, now);
+        if (sqlite3_step(revoke) != SQLITE_DONE || !transaction.Commit()) {
+            return StoreError::Unavailable;
+        }
+        return StoreError::TokenReused;
+    }
+    if (expiresAt <= now) {
+        return StoreError::TokenExpired;
+    }
+    sqlite3_stmt* spend = Prepare(kSpendToken);
+    if (!spend) {
+        return StoreError::Unavailable;
+    }
+    BindAll(spend, oldHash, now);
+    if (sqlite3_step(spend) != SQLITE_DONE) {
+        return StoreError::Unavailable;
+    }
+    replacement.playerId = playerId;
+    replacement.familyId = family;
+    if (!InsertRefreshTokenLocked(replacement) || !transaction.Commit()) {
+        return StoreError::Unavailable;
+    }
+    return playerId;
+}
+
+} // namespace AstronautServer

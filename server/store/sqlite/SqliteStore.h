@@ -1,0 +1,59 @@
+#pragma once
+
+#include "server/store/Store.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace AstronautServer {
+
+/// The store in one SQLite file: WAL journal, every commit synced (synchronous=FULL: a balance
+/// change the client was told about must survive a power cut, which NORMAL does not promise in
+/// WAL mode), a busy timeout, and prepared statements only. One connection behind a mutex: SQLite
+/// writes one transaction at a time anyway, and the file belongs to this one process.
+class SqliteStore final : public Store {
+public:
+    /// Opens (creating it if needed) and migrates the file; the error text says what failed.
+    static Expected<std::unique_ptr<SqliteStore>, std::string> Open(const std::string& file);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    StoreResult<int> SchemaVersion() override;
+    StoreResult<LoginOutcome> LoginOrRegister(const std::string& providerHash,
+                                              const std::string& providerSealed, const std::string& pushToken,
+                                              UnixSeconds now,
+                                              const std::function<std::string()>& nameCandidate) override;
+    StoreResult<Player> FindPlayer(std::int64_t playerId) override;
+    StoreResult<Player> FindPlayerByProvider(const std::string& providerHash) override;
+    StoreResult<bool> IsUsernameFree(const std::string& username) override;
+    StoreResult<Player> ChangeUsername(std::int64_t playerId, const std::string& username) override;
+    StoreResult<Player> ApplyBalanceChange(const BalanceChange& change) override;
+    StoreResult<std::vector<LedgerLine>> Ledger(std::int64_t playerId) override;
+    StoreResult<Done> AddRefreshToken(const RefreshTokenRecord& token) override;
+    StoreResult<std::int64_t> RotateRefreshToken(const std::string& oldHash, RefreshTokenRecord replacement,
+                                                 UnixSeconds now) override;
+
+private:
+    explicit SqliteStore(sqlite3* database);
+
+    bool Execute(const char* sql);
+    /// The cached prepared statement for `sql`, reset and with its bindings cleared; null (and
+    /// logged) when it does not prepare.
+    sqlite3_stmt* Prepare(const char* sql);
+    bool Migrate(std::string& error);
+    StoreResult<Player> FindPlayerLocked(std::int64_t playerId);
+    StoreResult<Done> InsertRefreshTokenLocked(const RefreshTokenRecord& token);
+    void LogFailure(const char* what);
+
+    std::mutex mutex;
+    sqlite3* database = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+};
+
+} // namespace AstronautServer
