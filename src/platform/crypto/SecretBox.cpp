@@ -53,6 +53,23 @@ std::optional<SecretKey> NewSecretKey() {
     return key;
 }
 
+std::string DeriveIdentifier(const SecretKey& key, std::string_view purpose) {
+    if (!SodiumReady()) {
+        return "";
+    }
+    unsigned char digest[16];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(purpose.data()),
+                       purpose.size(), key.data(), key.size());
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * sizeof digest);
+    for (const unsigned char byte : digest) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 0x0f];
+    }
+    return hex;
+}
+
 std::string SealText(std::string_view plaintext, const SecretKey& key) {
     if (plaintext.empty() || !SodiumReady()) {
         return "";

@@ -1,5 +1,9 @@
 #include "platform/services/desktop/DesktopServices.h"
 
+#include "platform/services/desktop/LocalGamesService.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Settings.h"
+
 #include "platform/log/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/NetworkReachability.h"
@@ -80,6 +84,10 @@ void InstallDesktopServices(const std::filesystem::path& analyticsFile) {
     Analytics::SetService(std::make_unique<FileAnalytics>(analyticsFile));
     Vibration::SetService(std::make_unique<ControllerRumble>());
     NetworkReachability::SetService(std::make_unique<SystemReachability>());
+    const JsonValue games = Settings::Section("gamesService");
+    const JsonValue* email = games.Find("email");
+    GamesService::SetService(std::make_unique<LocalGamesService>(
+        DataFolder::Path(), email != nullptr && email->IsString() ? email->AsString() : std::string()));
 }
 
 } // namespace Platform
