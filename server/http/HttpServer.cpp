@@ -306,9 +306,10 @@ asio::awaitable<void> HttpServer::Impl::Serve(Stream& stream, beast::flat_buffer
         response.keep_alive(keepAlive && !stopping);
         response.body() = std::move(answer.body);
         response.prepare_payload();
-        auto [writeError, writeBytes] = co_await http::async_write(stream, response, kUseTuple);
+        // Logged before the write, so the line is there by the time the client has its answer.
         LogLine(method + " " + path + " " + std::to_string(answer.status) + " " +
                 Milliseconds(std::chrono::steady_clock::now() - started) + "ms");
+        auto [writeError, writeBytes] = co_await http::async_write(stream, response, kUseTuple);
         if (writeError || !response.keep_alive()) {
             break;
         }
