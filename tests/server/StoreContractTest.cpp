@@ -285,8 +285,12 @@ TEST_P(StoreContract, ConcurrentUsesOfOneRefreshTokenLetOneWin) {
     EXPECT_EQ(rotated.load(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, ::testing::Values(Kind::Sqlite));
-INSTANTIATE_TEST_SUITE_P(Postgres, StoreContract, ::testing::Values(Kind::Postgres));
+std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
+    return info.param == Kind::Sqlite ? "sqlite" : "postgres";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, ::testing::Values(Kind::Sqlite), KindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreContract, ::testing::Values(Kind::Postgres), KindName);
 
 } // namespace
 } // namespace ServerTest
