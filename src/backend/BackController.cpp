@@ -4,6 +4,7 @@
 #include "core/NetworkEvents.h"
 #include "platform/json/JsonFields.h"
 #include "platform/log/Log.h"
+#include "platform/math/Format.h"
 #include "platform/net/WebClient.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Settings.h"
@@ -19,13 +20,6 @@ using NS_BackEnd::RequestMethods;
 using QuorvexAstronaut::NS_Events::NetworkEvents;
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -201,7 +195,7 @@ Platform::Routine BackController::RefreshJwt(bool raiseOnUserLoggedInBack, Actio
         co_return;
     }
     co_await GetUserInfo(false);
-    const std::string answer = Lower(loginInfo.responseJson);
+    const std::string answer = Platform::ToLowerAscii(loginInfo.responseJson);
     if (!Contains(answer, "e100") && !Contains(answer, "unauthenticated") && !Contains(answer, "error")) {
         Run(onSuccess);
         co_return;
@@ -270,7 +264,7 @@ Platform::Routine BackController::CheckProviderIdValidity(Action onSuccess, Acti
         Url(CheckProviderIdUrl), &providerInfo.providerPost, RequestMethods::post, providerInfo, true,
         [&failed] { failed = true; }, [&succeeded] { succeeded = true; });
     const std::string& response = providerInfo.responseJson;
-    const bool notRegistered = Contains(Lower(response), "e118");
+    const bool notRegistered = Contains(Platform::ToLowerAscii(response), "e118");
     if (failed) {
         Platform::Log::Info("OnError - Error: {0}, provider id sent: {1}", response, id);
         if (notRegistered) {
@@ -288,7 +282,7 @@ Platform::Routine BackController::CheckProviderIdValidity(Action onSuccess, Acti
         co_return;
     }
     providerInfo.providerResponse = Parse<NS_BackEnd::ProviderResponse>(response, "provider check");
-    if (Contains(Lower(providerInfo.providerResponse.status), "success")) {
+    if (Contains(Platform::ToLowerAscii(providerInfo.providerResponse.status), "success")) {
         Platform::Log::Info("OnSuccess - Provider is valid (success): {0}",
                             providerInfo.providerResponse.status);
         isProviderValid = true;
@@ -342,7 +336,7 @@ Platform::Routine BackController::LoginOrRegisterToBack(Action onSuccess, Action
 }
 
 bool BackController::CheckIfAuthenticated(std::string_view response) {
-    if (Contains(Lower(response), "e100") || Contains(response, "unauthenticated")) {
+    if (Contains(Platform::ToLowerAscii(response), "e100") || Contains(response, "unauthenticated")) {
         return false;
     }
     return !Contains(response, "error");

@@ -6,6 +6,7 @@
 #include "core/TouchEvents.h"
 #include "core/UIEvents.h"
 #include "platform/log/Log.h"
+#include "platform/math/Format.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -41,10 +42,7 @@ constexpr float kForwardPushFloor = 10;
 constexpr float kWorldGravityY = -9.81f;
 
 bool IsBorder(const Platform::Collision2D& collision) {
-    std::string name = collision.gameObject().name();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name.find("border") != std::string::npos;
+    return Platform::ToLowerAscii(collision.gameObject().name()).find("border") != std::string::npos;
 }
 
 

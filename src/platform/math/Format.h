@@ -70,4 +70,9 @@ std::string FormatFixed(double value, int decimals);
 /// Rounds the float's own shortest form, so 1.15f gives "1.2" with one decimal.
 std::string FormatFixed(float value, int decimals);
 
+/// `text` with its ASCII letters in lower case (locale-free; other bytes kept).
+std::string ToLowerAscii(std::string_view text);
+/// Equal when ASCII letter case is ignored.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/net/WebClient.h"
 
 #include "platform/log/Log.h"
+#include "platform/math/Format.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Settings.h"
 
@@ -16,15 +17,8 @@ namespace Platform {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 bool IsLoopbackHost(std::string host) {
-    host = Lower(host);
+    host = ToLowerAscii(host);
     if (!host.empty() && host.back() == '.') {
         host.pop_back();
     }
@@ -166,7 +160,7 @@ std::string CheckRequestUrl(std::string_view url) {
         char* host = nullptr;
         curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
         curl_url_get(parsed, CURLUPART_HOST, &host, 0);
-        const std::string schemeText = scheme != nullptr ? Lower(scheme) : "";
+        const std::string schemeText = scheme != nullptr ? ToLowerAscii(scheme) : "";
         const std::string hostText = host != nullptr ? host : "";
         if (schemeText != "http" && schemeText != "https") {
             problem = "only http and https addresses can be requested";

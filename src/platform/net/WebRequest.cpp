@@ -1,23 +1,10 @@
 #include "platform/net/WebRequest.h"
 
+#include "platform/math/Format.h"
 #include "platform/net/WebClient.h"
 #include "platform/scene/Engine.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace Platform {
-
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
 
 WebRequest::WebRequest(std::string url, std::string method)
     : address(std::move(url)), verb(std::move(method)) {}
@@ -30,7 +17,7 @@ WebRequest::~WebRequest() {
 
 void WebRequest::SetRequestHeader(std::string_view name, std::string_view value) {
     for (auto& [key, existing] : headers) {
-        if (SameName(key, name)) {
+        if (EqualsIgnoringCase(key, name)) {
             existing = std::string(value);
             return;
         }
@@ -60,7 +47,7 @@ void WebRequest::Send() {
 std::string WebRequest::GetResponseHeader(std::string_view name) const {
     std::string found;
     for (const auto& [key, value] : responseHeaders) {
-        if (SameName(key, name)) {
+        if (EqualsIgnoringCase(key, name)) {
             found = value;
         }
     }

@@ -147,3 +147,10 @@ TEST(Format, IgnoresACommaDecimalLocale) {
 
 } // namespace
 } // namespace Platform
+
+TEST(Format, LetterCaseIsFoldedForAsciiLettersOnly) {
+    EXPECT_EQ(Platform::ToLowerAscii("Bearer E100 Ünïcode 9-_"), "bearer e100 Ünïcode 9-_");
+    EXPECT_TRUE(Platform::EqualsIgnoringCase("Content-Type", "content-TYPE"));
+    EXPECT_FALSE(Platform::EqualsIgnoringCase("Content-Type", "Content-Typ"));
+    EXPECT_FALSE(Platform::EqualsIgnoringCase("É", "é")) << "only ASCII letters fold";
+}
