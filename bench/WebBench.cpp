@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Platform;
@@ -42,14 +44,18 @@ static void BM_PollFiftyRequestsInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_PollFiftyRequestsInFlight);
 
-// One client's requests, one after another, to a loopback server over a kept-alive connection.
+// One client's requests, one after another, to a loopback server over a kept-alive connection:
+// the tests' cpp-httplib server, or the game's own server when ASTRONAUT_BENCH_BACKEND names its
+// address (e.g. http://127.0.0.1:8080 of an astronaut-server started by hand).
 static void BM_KeepAliveRequests(benchmark::State& state) {
     TestSupport::LoopbackServer server;
     server.Answer("GET", "/api/v1/auth/current-time", 200, R"({"currentDateTime":"2026-12-25 10:00:00"})");
+    const char* backend = std::getenv("ASTRONAUT_BENCH_BACKEND");
     Engine engine;
     engine.CreateScene(1, "bench");
     WebClient& client = WebClient::Of(engine);
-    const std::string url = server.url() + "/api/v1/auth/current-time";
+    const std::string url = (backend != nullptr && *backend != '\0' ? std::string(backend) : server.url()) +
+                            "/api/v1/auth/current-time";
     std::uint64_t failures = 0;
     for (auto _ : state) {
         WebRequest request(url);
