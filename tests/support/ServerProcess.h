@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,8 @@ public:
         }
         pid = ::fork();
         if (pid == 0) {
+            // A test process that dies without its destructors takes its server along.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::dup2(out[1], STDOUT_FILENO);
             ::dup2(log, STDERR_FILENO);
             ::execv(argv[0], argv.data());
