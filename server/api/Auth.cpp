@@ -1,5 +1,6 @@
 #include "server/api/Auth.h"
 
+#include "server/api/Boards.h"
 #include "server/api/Fields.h"
 #include "server/api/Services.h"
 #include "server/auth/AccessTokens.h"
@@ -85,7 +86,7 @@ ApiResult Login(Services& services, const ApiRequest& request, const Caller&) {
     ApiResponse response;
     response.body["access_token"] = tokens->accessToken;
     response.body["refresh_token"] = tokens->refreshToken;
-    response.body["user"] = UserJson(login->player, true, services.keys);
+    response.body["user"] = OwnUserJson(services, login->player);
     response.body["firstTimeLogin"] = login->created;
     return response;
 }

@@ -1,5 +1,6 @@
 #include "server/api/Points.h"
 
+#include "server/api/Boards.h"
 #include "server/api/Fields.h"
 #include "server/api/Services.h"
 #include "server/catalogue/Catalogue.h"
@@ -36,7 +37,7 @@ ApiResult StorePoints(Services& services, const ApiRequest& request, const Calle
     if (!after) {
         return FromStoreError(after.error());
     }
-    return ApiResponse{200, UserJson(*after, true, services.keys)};
+    return ApiResponse{200, OwnUserJson(services, *after)};
 }
 
 } // namespace AstronautServer::Api

@@ -1,5 +1,6 @@
 #include "server/api/Profile.h"
 
+#include "server/api/Boards.h"
 #include "server/api/Fields.h"
 #include "server/api/Services.h"
 
@@ -34,7 +35,7 @@ ApiResult Me(Services& services, const ApiRequest&, const Caller& caller) {
     if (!player) {
         return FromStoreError(player.error());
     }
-    return ApiResponse{200, UserJson(*player, true, services.keys)};
+    return ApiResponse{200, OwnUserJson(services, *player)};
 }
 
 ApiResult CheckUsernameAvailability(Services& services, const ApiRequest& request, const Caller& caller) {
@@ -81,7 +82,7 @@ ApiResult ChangeUsername(Services& services, const ApiRequest& request, const Ca
     if (!player) {
         return FromStoreError(player.error());
     }
-    return ApiResponse{200, UserJson(*player, true, services.keys)};
+    return ApiResponse{200, OwnUserJson(services, *player)};
 }
 
 } // namespace AstronautServer::Api

@@ -1,5 +1,6 @@
 #include "server/app/ServerApp.h"
 
+#include "server/api/Boards.h"
 #include "server/api/Routes.h"
 #include "server/api/Services.h"
 #include "server/auth/AccessTokens.h"
@@ -60,6 +61,10 @@ ServerApp::Create(const ServerOptions& options, std::function<UnixSeconds()> clo
     parts->accessTokens.emplace(parts->keys->TokenKey(), options.accessTokenSeconds);
     parts->services.emplace(Services{*parts->store, *parts->keys, *parts->accessTokens, parts->catalogue,
                                      std::move(clock), options.refreshTokenSeconds});
+    // The boards are read from memory; they are filled before the first request.
+    if (auto boards = PrepareBoards(*parts->services); !boards) {
+        return "cannot load the leaderboards: " + std::string(StoreErrorName(boards.error()));
+    }
     RateLimits limits;
     limits.login = RateLimit{options.loginsPerMinute, options.loginsPerMinute};
     limits.player = RateLimit{options.callsPerMinute, options.callsPerMinute};

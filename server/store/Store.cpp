@@ -39,3 +39,9 @@ std::string UsernameKey(std::string_view username) {
 }
 
 } // namespace AstronautServer
+
+namespace AstronautServer {
+
+Store::Store() : boards(std::make_shared<Rankings>()) {}
+
+} // namespace AstronautServer

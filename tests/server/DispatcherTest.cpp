@@ -50,42 +50,43 @@ TEST_F(DispatcherTest, EveryEndpointOfTheGameIsRouted) {
         {"POST", "/api/v1/profile/change-username", true},
         {"POST", "/api/v1/play/store-result", true},
         {"POST", "/api/v1/points/store", true},
-        {"POST", "/api/v1/profile/change-country", false},
-        {"GET", "/api/v1/profile/get-daily-streak", false},
-        {"POST", "/api/v1/profile/store-daily-streak", false},
-        {"GET", "/api/v1/profile/previous-login", false},
-        {"POST", "/api/v1/profile/previous-login", false},
-        {"GET", "/api/v1/rewards/", false},
-        {"POST", "/api/v1/rewards/claim", false},
-        {"POST", "/api/v1/rewards/reset", false},
-        {"GET", "/api/v1/achievements", false},
-        {"GET", "/api/v1/achievements/17", false},
-        {"POST", "/api/v1/achievements/store-achievement", false},
-        {"POST", "/api/v1/achievements/claim-reward", false},
-        {"GET", "/api/v1/skins", false},
-        {"POST", "/api/v1/skins/unlock", false},
-        {"GET", "/api/v1/items", false},
-        {"POST", "/api/v1/items/upgrade-item", false},
-        {"GET", "/api/v1/wallpapers/user", false},
-        {"POST", "/api/v1/wallpapers/unlock", false},
-        {"GET", "/api/v1/country/get-all-countries", false},
-        {"GET", "/api/v1/leaderboard?rankingBy=meters&leaderboardType=global&limit=200", false},
-        {"GET", "/api/v1/leaderboard?rankingBy=meters&leaderboardType=country&limit=200", false},
-        {"GET", "/api/v1/leaderboard?rankingBy=stars&leaderboardType=league&limit=100", false},
-        {"GET", "/api/v1/leaderboard?rankingBy=stars&leaderboardType=star_hunt&limit=100", false},
-        {"GET", "/api/v1/league/are-leagues-active", false},
-        {"GET", "/api/v1/league/are-leagues-ended", false},
-        {"GET", "/api/v1/star-hunt/are-leagues-active", false},
-        {"GET", "/api/v1/star-hunt/are-leagues-ended", false},
-        {"POST", "/api/v1/star-hunt/claim-reward", false},
-        {"GET", "/api/v1/AssetBundles/AlbumImages/wallpapers-Android", false},
+        {"POST", "/api/v1/profile/change-country", true},
+        {"GET", "/api/v1/profile/get-daily-streak", true},
+        {"POST", "/api/v1/profile/store-daily-streak", true},
+        {"GET", "/api/v1/profile/previous-login", true},
+        {"POST", "/api/v1/profile/previous-login", true},
+        {"GET", "/api/v1/rewards/", true},
+        {"POST", "/api/v1/rewards/claim", true},
+        {"POST", "/api/v1/rewards/reset", true},
+        {"GET", "/api/v1/achievements", true},
+        {"GET", "/api/v1/achievements/17", true},
+        {"POST", "/api/v1/achievements/store-achievement", true},
+        {"POST", "/api/v1/achievements/claim-reward", true},
+        {"GET", "/api/v1/skins", true},
+        {"POST", "/api/v1/skins/unlock", true},
+        {"GET", "/api/v1/items", true},
+        {"POST", "/api/v1/items/upgrade-item", true},
+        {"GET", "/api/v1/wallpapers/user", true},
+        {"POST", "/api/v1/wallpapers/unlock", true},
+        {"GET", "/api/v1/country/get-all-countries", true},
+        {"GET", "/api/v1/leaderboard?rankingBy=meters&leaderboardType=global&limit=200", true},
+        {"GET", "/api/v1/leaderboard?rankingBy=meters&leaderboardType=country&limit=200", true},
+        {"GET", "/api/v1/leaderboard?rankingBy=stars&leaderboardType=league&limit=100", true},
+        {"GET", "/api/v1/leaderboard?rankingBy=stars&leaderboardType=star_hunt&limit=100", true},
+        {"GET", "/api/v1/league/are-leagues-active", true},
+        {"GET", "/api/v1/league/are-leagues-ended", true},
+        {"GET", "/api/v1/star-hunt/are-leagues-active", true},
+        {"GET", "/api/v1/star-hunt/are-leagues-ended", true},
+        {"POST", "/api/v1/star-hunt/claim-reward", true},
+        {"GET", "/api/v1/AssetBundles/AlbumImages/wallpapers-Android", true},
     };
     const std::string token = LoginToken();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.target);
         const WireAnswer answer = Send(c.method, c.target, "{}", token);
         const nlohmann::json body = Json(answer);
-        ASSERT_TRUE(body.is_object()) << answer.body;
+        // A list endpoint answers an array.
+        ASSERT_TRUE(body.is_object() || (c.written && body.is_array())) << answer.body;
         if (c.written) {
             EXPECT_NE(answer.status, 404);
             EXPECT_NE(answer.status, 501);
@@ -108,8 +109,8 @@ TEST_F(DispatcherTest, RoutesThatNeedNoToken) {
         {"POST", "/api/v1/auth/refresh-token", R"({"refreshToken":"x"})", 401},
         {"POST", "/api/v1/auth/login",
          R"({"providerId":"g","email":"","providerType":"GOOGLE","fcm_token":""})", 200},
-        {"GET", "/api/v1/country/get-all-countries", "", 501},
-        {"GET", "/api/v1/league/are-leagues-active", "", 501},
+        {"GET", "/api/v1/country/get-all-countries", "", 200},
+        {"GET", "/api/v1/league/are-leagues-active", "", 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
