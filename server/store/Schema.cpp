@@ -59,6 +59,32 @@ const std::vector<std::string> kVersion1 = {
     ))", "CREATE INDEX refresh_tokens_by_family ON refresh_tokens (family_id)",
 };
 
+// Achievements, daily rewards, skins, item upgrades and the album. IF NOT EXISTS: a database that
+// met these tables under another version number still migrates.
+const std::vector<std::string> kVersion3 = {
+    R"(CREATE TABLE IF NOT EXISTS unlocks (
+        player_id BIGINT NOT NULL REFERENCES players (id),
+        kind TEXT NOT NULL,
+        ref BIGINT NOT NULL,
+        level BIGINT NOT NULL,
+        created_at BIGINT NOT NULL,
+        PRIMARY KEY (player_id, kind, ref, level)
+    ))",
+    R"(CREATE TABLE IF NOT EXISTS achievement_counts (
+        player_id BIGINT NOT NULL REFERENCES players (id),
+        achievement_id BIGINT NOT NULL,
+        current_count BIGINT NOT NULL CHECK (current_count >= 0),
+        PRIMARY KEY (player_id, achievement_id)
+    ))",
+    R"(CREATE TABLE IF NOT EXISTS daily_streaks (
+        player_id BIGINT PRIMARY KEY REFERENCES players (id),
+        day_streak BIGINT NOT NULL CHECK (day_streak BETWEEN 1 AND 7),
+        previous_login_at BIGINT NOT NULL DEFAULT 0,
+        advanced_at BIGINT NOT NULL DEFAULT 0,
+        cycle BIGINT NOT NULL DEFAULT 0
+    ))",
+};
+
 } // namespace
 
 std::vector<Migration> SchemaMigrations(SqlDialect dialect) {
@@ -71,6 +97,7 @@ std::vector<Migration> SchemaMigrations(SqlDialect dialect) {
         first.statements.push_back(ReplaceAll(statement, "{id}", id));
     }
     migrations.push_back(std::move(first));
+    migrations.push_back(Migration{3, kVersion3});
     return migrations;
 }
 

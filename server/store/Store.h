@@ -65,6 +65,17 @@ struct LedgerLine {
     UnixSeconds at = 0;
 };
 
+/// Something a player gets once, written together with the balance change that pays for it:
+/// kind "achievement" (ref: achievement id, level: the level claimed), "skin" and "wallpaper"
+/// (ref: its id, level 0), "item" (ref: item id, level: the slot count bought), "daily" (ref: the
+/// reward cycle, level: the day claimed).
+struct PlayerUnlock {
+    std::string kind;
+    std::int64_t ref = 0;
+    std::int64_t level = 0;
+    UnixSeconds at = 0;
+};
+
 /// Everything one call may change about a player's balances and scores, applied as a whole or
 /// not at all. Each non-zero balance delta writes one ledger line.
 struct BalanceChange {
@@ -84,6 +95,9 @@ struct BalanceChange {
     /// (Conflict otherwise, nothing changed).
     std::optional<std::int64_t> expectResultSerial;
     UnixSeconds now = 0;
+    /// Written in the same transaction (their `at` is `now`). When the player already has one of
+    /// them, nothing is changed and the answer is Conflict: what is got once is paid for once.
+    std::vector<PlayerUnlock> unlocks;
 };
 
 enum class StoreError {
@@ -158,6 +172,36 @@ public:
     /// (TokenReused); an unknown or expired one changes nothing.
     virtual StoreResult<std::int64_t> RotateRefreshToken(const std::string& oldHash,
                                                          RefreshTokenRecord replacement, UnixSeconds now) = 0;
+
+    // Achievements, daily rewards, skins, item upgrades and the album.
+
+    /// A player's count of one achievement.
+    struct AchievementCount {
+        std::int64_t achievementId = 0;
+        std::int64_t count = 0;
+    };
+    /// A player's daily-reward streak; a player without one has the default.
+    struct DailyStreak {
+        /// The streak day, 1 to 7.
+        std::int64_t dayStreak = 1;
+        /// The time the game last stored as its previous login (0: never).
+        UnixSeconds previousLoginAt = 0;
+        /// When the server last let the streak advance or start again (0: never).
+        UnixSeconds advancedAt = 0;
+        /// Counts the reward cycles; the claims of a day belong to one cycle.
+        std::int64_t cycle = 0;
+    };
+
+    /// Everything the player got once (see PlayerUnlock), oldest first.
+    virtual StoreResult<std::vector<PlayerUnlock>> Unlocks(std::int64_t playerId) = 0;
+    /// The player's achievement counts (achievements never counted are absent).
+    virtual StoreResult<std::vector<AchievementCount>> AchievementCounts(std::int64_t playerId) = 0;
+    /// Raises each stored count to the given one where that is higher, in one transaction; a
+    /// count never goes down.
+    virtual StoreResult<Done> RaiseAchievementCounts(std::int64_t playerId,
+                                                     const std::vector<AchievementCount>& counts) = 0;
+    virtual StoreResult<DailyStreak> FindDailyStreak(std::int64_t playerId) = 0;
+    virtual StoreResult<Done> SaveDailyStreak(std::int64_t playerId, const DailyStreak& streak) = 0;
 };
 
 /// Lower-case ASCII: the form in which names are compared (names are ASCII only).

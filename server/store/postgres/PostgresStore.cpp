@@ -57,6 +57,23 @@ constexpr const char* kSpendToken = "UPDATE refresh_tokens SET spent_at = $2 WHE
 constexpr const char* kRevokeFamily =
     "UPDATE refresh_tokens SET spent_at = $2 WHERE family_id = $1 AND spent_at IS NULL";
 
+constexpr const char* kInsertUnlock = "INSERT INTO unlocks (player_id, kind, ref, level, created_at) "
+                                      "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING player_id";
+constexpr const char* kUnlocks = "SELECT kind, ref, level, created_at FROM unlocks WHERE player_id = $1 "
+                                 "ORDER BY created_at, kind, ref, level";
+constexpr const char* kAchievementCounts =
+    "SELECT achievement_id, current_count FROM achievement_counts WHERE player_id = $1 ORDER BY achievement_id";
+constexpr const char* kRaiseAchievementCount =
+    "INSERT INTO achievement_counts (player_id, achievement_id, current_count) VALUES ($1, $2, $3) "
+    "ON CONFLICT (player_id, achievement_id) DO UPDATE SET current_count = "
+    "GREATEST(achievement_counts.current_count, excluded.current_count)";
+constexpr const char* kDailyStreak =
+    "SELECT day_streak, previous_login_at, advanced_at, cycle FROM daily_streaks WHERE player_id = $1";
+constexpr const char* kSaveDailyStreak =
+    "INSERT INTO daily_streaks (player_id, day_streak, previous_login_at, advanced_at, cycle) "
+    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (player_id) DO UPDATE SET day_streak = excluded.day_streak, "
+    "previous_login_at = excluded.previous_login_at, advanced_at = excluded.advanced_at, cycle = excluded.cycle";
+
 /// One query parameter in libpq's text form.
 class Param {
 public:
@@ -423,6 +440,15 @@ StoreResult<Player> PostgresStore::ApplyBalanceChange(const BalanceChange& chang
     if (change.expectResultSerial && before->resultSerial != *change.expectResultSerial) {
         return StoreError::Conflict;
     }
+    for (const PlayerUnlock& unlock : change.unlocks) {
+        Result insert = c.Query(kInsertUnlock, change.playerId, unlock.kind, unlock.ref, unlock.level, change.now);
+        if (!Succeeded(insert)) {
+            return StoreError::Unavailable;
+        }
+        if (PQntuples(insert.get()) == 0) {
+            return StoreError::Conflict;
+        }
+    }
     struct Step {
         Currency currency;
         std::int64_t delta;
@@ -527,6 +553,94 @@ StoreResult<std::int64_t> PostgresStore::RotateRefreshToken(const std::string& o
         return StoreError::Unavailable;
     }
     return playerId;
+}
+
+namespace {
+
+bool IsForeignKeyViolation(const Result& result) {
+    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+    return state && std::strcmp(state, "23503") == 0;
+}
+
+} // namespace
+
+StoreResult<std::vector<PlayerUnlock>> PostgresStore::Unlocks(std::int64_t playerId) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Result r = c.Query(kUnlocks, playerId);
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    std::vector<PlayerUnlock> unlocks;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        unlocks.push_back(
+            PlayerUnlock{Text(r.get(), row, 0), Int(r.get(), row, 1), Int(r.get(), row, 2), Int(r.get(), row, 3)});
+    }
+    return unlocks;
+}
+
+StoreResult<std::vector<Store::AchievementCount>> PostgresStore::AchievementCounts(std::int64_t playerId) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Result r = c.Query(kAchievementCounts, playerId);
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    std::vector<AchievementCount> counts;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        counts.push_back(AchievementCount{Int(r.get(), row, 0), Int(r.get(), row, 1)});
+    }
+    return counts;
+}
+
+StoreResult<Done> PostgresStore::RaiseAchievementCounts(std::int64_t playerId,
+                                                        const std::vector<AchievementCount>& counts) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Transaction transaction(c);
+    if (!transaction.Began()) {
+        return StoreError::Unavailable;
+    }
+    for (const AchievementCount& count : counts) {
+        Result r = c.Query(kRaiseAchievementCount, playerId, count.achievementId, count.count);
+        if (IsForeignKeyViolation(r)) {
+            return StoreError::NotFound;
+        }
+        if (!Succeeded(r)) {
+            return StoreError::Unavailable;
+        }
+    }
+    if (!transaction.Commit()) {
+        return StoreError::Unavailable;
+    }
+    return Done{};
+}
+
+StoreResult<Store::DailyStreak> PostgresStore::FindDailyStreak(std::int64_t playerId) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Result r = c.Query(kDailyStreak, playerId);
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    if (PQntuples(r.get()) == 0) {
+        return DailyStreak{};
+    }
+    return DailyStreak{Int(r.get(), 0, 0), Int(r.get(), 0, 1), Int(r.get(), 0, 2), Int(r.get(), 0, 3)};
+}
+
+StoreResult<Done> PostgresStore::SaveDailyStreak(std::int64_t playerId, const DailyStreak& streak) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Result r = c.Query(kSaveDailyStreak, playerId, streak.dayStreak, streak.previousLoginAt, streak.advancedAt,
+                       streak.cycle);
+    if (IsForeignKeyViolation(r)) {
+        return StoreError::NotFound;
+    }
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    return Done{};
 }
 
 } // namespace AstronautServer

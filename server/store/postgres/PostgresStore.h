@@ -40,6 +40,15 @@ public:
     StoreResult<std::int64_t> RotateRefreshToken(const std::string& oldHash, RefreshTokenRecord replacement,
                                                  UnixSeconds now) override;
 
+    // Achievements, daily rewards, skins, item upgrades and the album.
+    StoreResult<std::vector<PlayerUnlock>> Unlocks(std::int64_t playerId) override;
+    StoreResult<std::vector<AchievementCount>> AchievementCounts(std::int64_t playerId) override;
+    StoreResult<Done> RaiseAchievementCounts(std::int64_t playerId,
+                                             const std::vector<AchievementCount>& counts) override;
+    StoreResult<DailyStreak> FindDailyStreak(std::int64_t playerId) override;
+    StoreResult<Done> SaveDailyStreak(std::int64_t playerId, const DailyStreak& streak) override;
+
+
     class Lease;
 
 private:

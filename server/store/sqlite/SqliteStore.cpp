@@ -53,6 +53,23 @@ constexpr const char* kSpendToken = "UPDATE refresh_tokens SET spent_at = ?2 WHE
 constexpr const char* kRevokeFamily =
     "UPDATE refresh_tokens SET spent_at = ?2 WHERE family_id = ?1 AND spent_at IS NULL";
 
+constexpr const char* kInsertUnlock = "INSERT INTO unlocks (player_id, kind, ref, level, created_at) "
+                                      "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING";
+constexpr const char* kUnlocks =
+    "SELECT kind, ref, level, created_at FROM unlocks WHERE player_id = ?1 ORDER BY created_at, rowid";
+constexpr const char* kAchievementCounts =
+    "SELECT achievement_id, current_count FROM achievement_counts WHERE player_id = ?1 ORDER BY achievement_id";
+constexpr const char* kRaiseAchievementCount =
+    "INSERT INTO achievement_counts (player_id, achievement_id, current_count) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (player_id, achievement_id) DO UPDATE SET current_count = MAX(current_count, "
+    "excluded.current_count)";
+constexpr const char* kDailyStreak =
+    "SELECT day_streak, previous_login_at, advanced_at, cycle FROM daily_streaks WHERE player_id = ?1";
+constexpr const char* kSaveDailyStreak =
+    "INSERT INTO daily_streaks (player_id, day_streak, previous_login_at, advanced_at, cycle) "
+    "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (player_id) DO UPDATE SET day_streak = excluded.day_streak, "
+    "previous_login_at = excluded.previous_login_at, advanced_at = excluded.advanced_at, cycle = excluded.cycle";
+
 std::string Text(sqlite3_stmt* statement, int column) {
     const unsigned char* text = sqlite3_column_text(statement, column);
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
@@ -415,6 +432,20 @@ StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change)
     if (change.expectResultSerial && before->resultSerial != *change.expectResultSerial) {
         return StoreError::Conflict;
     }
+    for (const PlayerUnlock& unlock : change.unlocks) {
+        sqlite3_stmt* insert = Prepare(kInsertUnlock);
+        if (!insert) {
+            return StoreError::Unavailable;
+        }
+        BindAll(insert, change.playerId, unlock.kind, unlock.ref, unlock.level, change.now);
+        if (sqlite3_step(insert) != SQLITE_DONE) {
+            LogFailure("unlock");
+            return StoreError::Unavailable;
+        }
+        if (sqlite3_changes(database) == 0) {
+            return StoreError::Conflict;
+        }
+    }
     struct Step {
         Currency currency;
         std::int64_t delta;
@@ -566,6 +597,110 @@ StoreResult<std::int64_t> SqliteStore::RotateRefreshToken(const std::string& old
         return StoreError::Unavailable;
     }
     return playerId;
+}
+
+StoreResult<std::vector<PlayerUnlock>> SqliteStore::Unlocks(std::int64_t playerId) {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kUnlocks);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId);
+    std::vector<PlayerUnlock> unlocks;
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        unlocks.push_back(PlayerUnlock{Text(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
+                                       sqlite3_column_int64(s, 3)});
+    }
+    if (step != SQLITE_DONE) {
+        LogFailure("unlocks");
+        return StoreError::Unavailable;
+    }
+    return unlocks;
+}
+
+StoreResult<std::vector<Store::AchievementCount>> SqliteStore::AchievementCounts(std::int64_t playerId) {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kAchievementCounts);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId);
+    std::vector<AchievementCount> counts;
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        counts.push_back(AchievementCount{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)});
+    }
+    if (step != SQLITE_DONE) {
+        LogFailure("achievement counts");
+        return StoreError::Unavailable;
+    }
+    return counts;
+}
+
+StoreResult<Done> SqliteStore::RaiseAchievementCounts(std::int64_t playerId,
+                                                      const std::vector<AchievementCount>& counts) {
+    std::lock_guard lock(mutex);
+    Transaction transaction(database);
+    if (!transaction.Began()) {
+        return StoreError::Unavailable;
+    }
+    for (const AchievementCount& count : counts) {
+        sqlite3_stmt* s = Prepare(kRaiseAchievementCount);
+        if (!s) {
+            return StoreError::Unavailable;
+        }
+        BindAll(s, playerId, count.achievementId, count.count);
+        const int step = sqlite3_step(s);
+        if (step == SQLITE_CONSTRAINT_FOREIGNKEY) {
+            return StoreError::NotFound;
+        }
+        if (step != SQLITE_DONE) {
+            LogFailure("raise achievement count");
+            return StoreError::Unavailable;
+        }
+    }
+    if (!transaction.Commit()) {
+        return StoreError::Unavailable;
+    }
+    return Done{};
+}
+
+StoreResult<Store::DailyStreak> SqliteStore::FindDailyStreak(std::int64_t playerId) {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kDailyStreak);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_DONE) {
+        return DailyStreak{};
+    }
+    if (step != SQLITE_ROW) {
+        LogFailure("daily streak");
+        return StoreError::Unavailable;
+    }
+    return DailyStreak{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
+                       sqlite3_column_int64(s, 3)};
+}
+
+StoreResult<Done> SqliteStore::SaveDailyStreak(std::int64_t playerId, const DailyStreak& streak) {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kSaveDailyStreak);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId, streak.dayStreak, streak.previousLoginAt, streak.advancedAt, streak.cycle);
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_CONSTRAINT_FOREIGNKEY) {
+        return StoreError::NotFound;
+    }
+    if (step != SQLITE_DONE) {
+        LogFailure("save daily streak");
+        return StoreError::Unavailable;
+    }
+    return Done{};
 }
 
 } // namespace AstronautServer
