@@ -1,9 +1,14 @@
 #include "server/api/Routes.h"
 
+#include "server/api/Achievements.h"
+#include "server/api/Album.h"
 #include "server/api/Auth.h"
+#include "server/api/DailyRewards.h"
+#include "server/api/Items.h"
 #include "server/api/Play.h"
 #include "server/api/Points.h"
 #include "server/api/Profile.h"
+#include "server/api/Skins.h"
 
 namespace AstronautServer {
 
@@ -32,32 +37,32 @@ std::vector<Route> ApiRoutes() {
         {"POST", "/api/v1/profile/check-username-availability", kToken, Api::CheckUsernameAvailability},
         {"POST", "/api/v1/profile/change-username", kToken, Api::ChangeUsername},
         {"POST", "/api/v1/profile/change-country", kToken, NotImplementedYet},
-        {"GET", "/api/v1/profile/get-daily-streak", kToken, NotImplementedYet},
-        {"POST", "/api/v1/profile/store-daily-streak", kToken, NotImplementedYet},
-        {"GET", "/api/v1/profile/previous-login", kToken, NotImplementedYet},
-        {"POST", "/api/v1/profile/previous-login", kToken, NotImplementedYet},
+        {"GET", "/api/v1/profile/get-daily-streak", kToken, Api::GetDailyStreak},
+        {"POST", "/api/v1/profile/store-daily-streak", kToken, Api::StoreDailyStreak},
+        {"GET", "/api/v1/profile/previous-login", kToken, Api::GetPreviousLogin},
+        {"POST", "/api/v1/profile/previous-login", kToken, Api::StorePreviousLogin},
 
-        {"GET", "/api/v1/rewards/", kToken, NotImplementedYet},
-        {"POST", "/api/v1/rewards/claim", kToken, NotImplementedYet},
-        {"POST", "/api/v1/rewards/reset", kToken, NotImplementedYet},
+        {"GET", "/api/v1/rewards/", kToken, Api::DailyRewardDays},
+        {"POST", "/api/v1/rewards/claim", kToken, Api::ClaimDailyReward},
+        {"POST", "/api/v1/rewards/reset", kToken, Api::ResetDailyRewards},
 
         {"POST", "/api/v1/play/store-result", kToken, Api::StoreRunResult},
         {"POST", "/api/v1/points/store", kToken, Api::StorePoints},
 
-        {"GET", "/api/v1/achievements", kToken, NotImplementedYet},
-        {"GET", "/api/v1/achievements/{id}", kToken, NotImplementedYet},
-        {"POST", "/api/v1/achievements/store-achievement", kToken, NotImplementedYet},
-        {"POST", "/api/v1/achievements/claim-reward", kToken, NotImplementedYet},
+        {"GET", "/api/v1/achievements", kToken, Api::Achievements},
+        {"GET", "/api/v1/achievements/{id}", kToken, Api::OneAchievement},
+        {"POST", "/api/v1/achievements/store-achievement", kToken, Api::StoreAchievements},
+        {"POST", "/api/v1/achievements/claim-reward", kToken, Api::ClaimAchievementReward},
 
-        {"GET", "/api/v1/skins", kToken, NotImplementedYet},
-        {"POST", "/api/v1/skins/unlock", kToken, NotImplementedYet},
+        {"GET", "/api/v1/skins", kToken, Api::Skins},
+        {"POST", "/api/v1/skins/unlock", kToken, Api::UnlockSkin},
 
-        {"GET", "/api/v1/items", kToken, NotImplementedYet},
-        {"POST", "/api/v1/items/upgrade-item", kToken, NotImplementedYet},
+        {"GET", "/api/v1/items", kToken, Api::Items},
+        {"POST", "/api/v1/items/upgrade-item", kToken, Api::UpgradeItem},
 
-        {"GET", "/api/v1/wallpapers/user", kToken, NotImplementedYet},
-        {"POST", "/api/v1/wallpapers/unlock", kToken, NotImplementedYet},
-        {"GET", "/api/v1/AssetBundles/AlbumImages/{name}", kOpen, NotImplementedYet},
+        {"GET", "/api/v1/wallpapers/user", kToken, Api::Wallpapers},
+        {"POST", "/api/v1/wallpapers/unlock", kToken, Api::UnlockWallpaper},
+        {"GET", "/api/v1/AssetBundles/AlbumImages/{name}", kOpen, Api::AlbumPicture},
 
         {"GET", "/api/v1/country/get-all-countries", kOpen, NotImplementedYet},
 

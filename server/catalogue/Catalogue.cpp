@@ -99,6 +99,11 @@ Expected<Catalogue, std::string> LoadCatalogue(const std::string& folder) {
     if (!read.Error().empty()) {
         return read.Error();
     }
+    Expected<MetaCatalogue, std::string> meta = LoadMetaCatalogue(folder);
+    if (!meta) {
+        return meta.error();
+    }
+    catalogue.meta = std::move(meta).value();
     return catalogue;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/catalogue/MetaCatalogue.h"
 #include "server/core/Expected.h"
 
 #include <cstdint>
@@ -37,9 +38,10 @@ struct ResultBounds {
 /// The server's game data, read from the catalogue folder at start.
 struct Catalogue {
     ResultBounds results;
+    MetaCatalogue meta;
 };
 
-/// Reads DIR/results.jsonc; the error names the file and the value that is missing or wrong.
+/// Reads DIR/results.jsonc and the files LoadMetaCatalogue reads; the error names the file and the value that is missing or wrong.
 Expected<Catalogue, std::string> LoadCatalogue(const std::string& folder);
 
 /// The catalogue folder of this source tree (what a server started without --catalogue reads).

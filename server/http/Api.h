@@ -26,6 +26,9 @@ struct ApiRequest {
     /// HTTP layer answers those itself.
     nlohmann::json body;
     std::string clientAddress;
+    /// "http://host:port" or "https://..." as the client addressed this server (its Host header),
+    /// for answers that carry absolute addresses; "" when unknown.
+    std::string baseUrl;
 };
 
 /// Who calls: the player of a verified access token (0 on routes that need none).
@@ -43,8 +46,15 @@ struct ApiError {
 };
 
 struct ApiResponse {
+    ApiResponse() = default;
+    ApiResponse(int answerStatus, nlohmann::ordered_json answerBody)
+        : status(answerStatus), body(std::move(answerBody)) {}
+
     int status = 200;
     nlohmann::ordered_json body;
+    /// When set, the answer is `rawBody` as it is with this Content-Type (a picture), not `body`.
+    std::string contentType;
+    std::string rawBody;
 };
 
 using ApiResult = Expected<ApiResponse, ApiError>;

@@ -37,6 +37,22 @@ std::string BearerToken(std::string_view header) {
     return std::string(token);
 }
 
+/// A Host header that can stand in an address: a name or address and a port, nothing else.
+bool IsHostName(std::string_view host) {
+    constexpr std::size_t kMaxHost = 255;
+    if (host.empty() || host.size() > kMaxHost) {
+        return false;
+    }
+    for (const char c : host) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 double SteadySeconds() {
@@ -58,6 +74,11 @@ WireAnswer Dispatcher::Answer(const ApiResult& result) const {
         return answer;
     }
     answer.status = result->status;
+    if (!result->contentType.empty()) {
+        answer.contentType = result->contentType;
+        answer.body = result->rawBody;
+        return answer;
+    }
     // Invalid UTF-8 from a stored name would make dump() throw; replace it instead.
     answer.body = result->body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return answer;
@@ -121,6 +142,9 @@ WireAnswer Dispatcher::Handle(const WireRequest& wire) {
     request.path = std::move(target->path);
     request.query = std::move(target->query);
     request.clientAddress = wire.clientAddress;
+    if (IsHostName(wire.host)) {
+        request.baseUrl = std::string(wire.secure ? "https://" : "http://") + std::string(wire.host);
+    }
     return Answer(route->handler(services, request, caller));
 }
 

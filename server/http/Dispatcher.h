@@ -13,19 +13,30 @@ namespace AstronautServer {
 
 /// A request as it came off the wire, before anything is trusted.
 struct WireRequest {
+    WireRequest() = default;
+    WireRequest(std::string_view verb, std::string_view requestTarget, std::string_view authorizationHeader,
+                std::string_view requestBody, std::string address)
+        : method(verb), target(requestTarget), authorization(authorizationHeader), body(requestBody),
+          clientAddress(std::move(address)) {}
+
     std::string_view method;
     std::string_view target;
     /// The Authorization header's value ("" when absent).
     std::string_view authorization;
     std::string_view body;
     std::string clientAddress;
+    /// The Host header's value ("" when absent), and whether the connection is TLS.
+    std::string_view host;
+    bool secure = false;
 };
 
 /// What goes back on the wire.
 struct WireAnswer {
     int status = 200;
-    /// Always JSON.
+    /// JSON unless contentType says otherwise.
     std::string body;
+    /// "" for JSON.
+    std::string contentType;
     /// Seconds for a Retry-After header; 0 for none.
     std::int64_t retryAfterSeconds = 0;
     /// The verbs of the path for an Allow header (a 405); "" otherwise.

@@ -246,6 +246,11 @@ WireAnswer HttpServer::Impl::Dispatch(const http::request<http::string_body>& re
     }
     wire.body = request.body();
     wire.clientAddress = client;
+    const auto host = request.find(http::field::host);
+    if (host != request.end()) {
+        wire.host = std::string_view(host->value().data(), host->value().size());
+    }
+    wire.secure = tls.has_value();
     return dispatcher.Handle(wire);
 }
 
@@ -296,7 +301,8 @@ asio::awaitable<void> HttpServer::Impl::Serve(Stream& stream, beast::flat_buffer
         }
 
         http::response<http::string_body> response{static_cast<http::status>(answer.status), version};
-        response.set(http::field::content_type, "application/json");
+        response.set(http::field::content_type,
+                     answer.contentType.empty() ? std::string("application/json") : answer.contentType);
         if (answer.retryAfterSeconds > 0) {
             response.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
         }
