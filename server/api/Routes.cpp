@@ -3,21 +3,19 @@
 #include "server/api/Achievements.h"
 #include "server/api/Album.h"
 #include "server/api/Auth.h"
+#include "server/api/Country.h"
 #include "server/api/DailyRewards.h"
 #include "server/api/Items.h"
+#include "server/api/Leaderboard.h"
 #include "server/api/Play.h"
 #include "server/api/Points.h"
 #include "server/api/Profile.h"
 #include "server/api/Skins.h"
+#include "server/api/StarHunt.h"
 
 namespace AstronautServer {
 
 namespace {
-
-/// The answer of an endpoint whose group is not written yet.
-ApiResult NotImplementedYet(Services&, const ApiRequest&, const Caller&) {
-    return NotImplemented();
-}
 
 constexpr Access kOpen = Access::Open;
 constexpr Access kLogin = Access::Login;
@@ -36,7 +34,7 @@ std::vector<Route> ApiRoutes() {
         {"GET", "/api/v1/profile/me", kToken, Api::Me},
         {"POST", "/api/v1/profile/check-username-availability", kToken, Api::CheckUsernameAvailability},
         {"POST", "/api/v1/profile/change-username", kToken, Api::ChangeUsername},
-        {"POST", "/api/v1/profile/change-country", kToken, NotImplementedYet},
+        {"POST", "/api/v1/profile/change-country", kToken, Api::ChangeCountry},
         {"GET", "/api/v1/profile/get-daily-streak", kToken, Api::GetDailyStreak},
         {"POST", "/api/v1/profile/store-daily-streak", kToken, Api::StoreDailyStreak},
         {"GET", "/api/v1/profile/previous-login", kToken, Api::GetPreviousLogin},
@@ -64,16 +62,17 @@ std::vector<Route> ApiRoutes() {
         {"POST", "/api/v1/wallpapers/unlock", kToken, Api::UnlockWallpaper},
         {"GET", "/api/v1/AssetBundles/AlbumImages/{name}", kOpen, Api::AlbumPicture},
 
-        {"GET", "/api/v1/country/get-all-countries", kOpen, NotImplementedYet},
+        {"GET", "/api/v1/country/get-all-countries", kOpen, Api::GetAllCountries},
+        {"GET", "/api/v1/country/flags/{name}", kOpen, Api::CountryFlag},
 
         // ?rankingBy=meters|stars&leaderboardType=global|country|league|star_hunt&limit=N
-        {"GET", "/api/v1/leaderboard", kToken, NotImplementedYet},
-        {"GET", "/api/v1/league/are-leagues-active", kOpen, NotImplementedYet},
-        {"GET", "/api/v1/league/are-leagues-ended", kOpen, NotImplementedYet},
+        {"GET", "/api/v1/leaderboard", kToken, Api::Leaderboard},
+        {"GET", "/api/v1/league/are-leagues-active", kOpen, Api::AreLeaguesActive},
+        {"GET", "/api/v1/league/are-leagues-ended", kOpen, Api::AreLeaguesEnded},
 
-        {"GET", "/api/v1/star-hunt/are-leagues-active", kToken, NotImplementedYet},
-        {"GET", "/api/v1/star-hunt/are-leagues-ended", kToken, NotImplementedYet},
-        {"POST", "/api/v1/star-hunt/claim-reward", kToken, NotImplementedYet},
+        {"GET", "/api/v1/star-hunt/are-leagues-active", kToken, Api::AreStarHuntsActive},
+        {"GET", "/api/v1/star-hunt/are-leagues-ended", kToken, Api::AreStarHuntsEnded},
+        {"POST", "/api/v1/star-hunt/claim-reward", kToken, Api::ClaimStarHuntReward},
     };
 }
 

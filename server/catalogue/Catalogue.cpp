@@ -104,6 +104,11 @@ Expected<Catalogue, std::string> LoadCatalogue(const std::string& folder) {
         return meta.error();
     }
     catalogue.meta = std::move(meta).value();
+    Expected<BoardsCatalogue, std::string> boards = LoadBoardsCatalogue(folder);
+    if (!boards) {
+        return boards.error();
+    }
+    catalogue.boards = std::move(boards).value();
     return catalogue;
 }
 

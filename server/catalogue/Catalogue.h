@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/catalogue/BoardsCatalogue.h"
 #include "server/catalogue/MetaCatalogue.h"
 #include "server/core/Expected.h"
 
@@ -39,6 +40,8 @@ struct ResultBounds {
 struct Catalogue {
     ResultBounds results;
     MetaCatalogue meta;
+    /// Leagues, the star hunt and countries.
+    BoardsCatalogue boards;
 };
 
 /// Reads DIR/results.jsonc and the files LoadMetaCatalogue reads; the error names the file and the value that is missing or wrong.

@@ -1,5 +1,7 @@
 #include "server/store/Schema.h"
 
+#include <algorithm>
+
 namespace AstronautServer {
 
 namespace {
@@ -85,6 +87,17 @@ const std::vector<std::string> kVersion3 = {
     ))",
 };
 
+// Leagues and the star hunt: the last settled league week, and the ledger by time (the stars of a
+// star hunt are summed from it at start). IF NOT EXISTS: a database that met these under another
+// version number still migrates.
+const std::vector<std::string> kVersion2 = {
+    R"(CREATE TABLE IF NOT EXISTS league_state (
+        id INTEGER PRIMARY KEY CHECK (id = 1),
+        settled_week BIGINT NOT NULL
+    ))",
+    "CREATE INDEX IF NOT EXISTS ledger_by_time ON ledger (currency, created_at)",
+};
+
 } // namespace
 
 std::vector<Migration> SchemaMigrations(SqlDialect dialect) {
@@ -98,6 +111,10 @@ std::vector<Migration> SchemaMigrations(SqlDialect dialect) {
     }
     migrations.push_back(std::move(first));
     migrations.push_back(Migration{3, kVersion3});
+    // In version order, whichever line above adds a later one.
+    migrations.insert(std::find_if(migrations.begin(), migrations.end(),
+                                   [](const Migration& m) { return m.version > 2; }),
+                      Migration{2, kVersion2});
     return migrations;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/core/Expected.h"
+#include "server/store/Rankings.h"
 
 #include <cstdint>
 #include <functional>
@@ -202,6 +203,36 @@ public:
                                                      const std::vector<AchievementCount>& counts) = 0;
     virtual StoreResult<DailyStreak> FindDailyStreak(std::int64_t playerId) = 0;
     virtual StoreResult<Done> SaveDailyStreak(std::int64_t playerId, const DailyStreak& streak) = 0;
+
+    // ---- Leaderboards, leagues, the star hunt and countries ----
+    Store();
+    /// Every player as the boards show it (hunt stars 0): what the boards load at start.
+    virtual StoreResult<std::vector<BoardPlayer>> ListBoardPlayers() = 0;
+    /// The stars credited to each player at times in [from, to) (the positive star lines of the
+    /// ledger); players without any are left out.
+    virtual StoreResult<std::vector<std::pair<std::int64_t, std::int64_t>>>
+    StarsCreditedBetween(UnixSeconds from, UnixSeconds to) = 0;
+    /// Moves the player to another country, only while its last change was at or before
+    /// `lastChangeAtMost` (Conflict otherwise, nothing changed).
+    virtual StoreResult<Player> ChangeCountry(std::int64_t playerId, std::int64_t countryId, UnixSeconds now,
+                                              UnixSeconds lastChangeAtMost) = 0;
+    /// The last league week whose end was settled (0 before the first).
+    virtual StoreResult<std::int64_t> SettledLeagueWeek() = 0;
+    /// Settles a league week in one transaction: the given players move to their new leagues,
+    /// every league score goes back to 0 and `week` becomes the settled one. Conflict (nothing
+    /// changed) when `week` is not after the settled one, so several servers settle a week once.
+    virtual StoreResult<Done>
+    SettleLeagueWeek(std::int64_t week, const std::vector<std::pair<std::int64_t, std::int64_t>>& leagues) = 0;
+    /// The in-memory boards of this store's players, told of every change the store commits.
+    Rankings& rankings() { return *boards; }
+
+protected:
+    /// Every form calls this after it committed a change of a player's name, scores or country,
+    /// and after a registration; `change` is the balance change when there was one.
+    void PlayerChanged(const Player& after, const BalanceChange* change) { boards->PlayerChanged(after, change); }
+
+private:
+    std::shared_ptr<Rankings> boards;
 };
 
 /// Lower-case ASCII: the form in which names are compared (names are ASCII only).

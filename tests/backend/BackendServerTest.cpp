@@ -278,8 +278,7 @@ TEST(BackendServer, AnExpiredAccessTokenIsRefreshedAndTheFailedCallSentAgainCoun
     EXPECT_EQ(game.Profile().currentStarHuntScore, 12);
 }
 
-// Waits for the leaderboard endpoint of the server, which answers 501 until its group is written.
-TEST(BackendServer, DISABLED_TheGlobalBoardHoldsEveryPlayerWithTheirBestAndTheProfileTheirRank) {
+TEST(BackendServer, TheGlobalBoardHoldsEveryPlayerWithTheirBestAndTheProfileTheirRank) {
     Game game;
     game.services.games->playerId = "headless-player-board-first";
     game.Login();

@@ -50,7 +50,7 @@ TEST_F(DispatcherTest, EveryEndpointOfTheGameIsRouted) {
         {"POST", "/api/v1/profile/change-username", true},
         {"POST", "/api/v1/play/store-result", true},
         {"POST", "/api/v1/points/store", true},
-        {"POST", "/api/v1/profile/change-country", false},
+        {"POST", "/api/v1/profile/change-country", true},
         {"GET", "/api/v1/profile/get-daily-streak", true},
         {"POST", "/api/v1/profile/store-daily-streak", true},
         {"GET", "/api/v1/profile/previous-login", true},
@@ -68,16 +68,16 @@ TEST_F(DispatcherTest, EveryEndpointOfTheGameIsRouted) {
         {"POST", "/api/v1/items/upgrade-item", true},
         {"GET", "/api/v1/wallpapers/user", true},
         {"POST", "/api/v1/wallpapers/unlock", true},
-        {"GET", "/api/v1/country/get-all-countries", false},
-        {"GET", "/api/v1/leaderboard?rankingBy=meters&leaderboardType=global&limit=200", false},
-        {"GET", "/api/v1/leaderboard?rankingBy=meters&leaderboardType=country&limit=200", false},
-        {"GET", "/api/v1/leaderboard?rankingBy=stars&leaderboardType=league&limit=100", false},
-        {"GET", "/api/v1/leaderboard?rankingBy=stars&leaderboardType=star_hunt&limit=100", false},
-        {"GET", "/api/v1/league/are-leagues-active", false},
-        {"GET", "/api/v1/league/are-leagues-ended", false},
-        {"GET", "/api/v1/star-hunt/are-leagues-active", false},
-        {"GET", "/api/v1/star-hunt/are-leagues-ended", false},
-        {"POST", "/api/v1/star-hunt/claim-reward", false},
+        {"GET", "/api/v1/country/get-all-countries", true},
+        {"GET", "/api/v1/leaderboard?rankingBy=meters&leaderboardType=global&limit=200", true},
+        {"GET", "/api/v1/leaderboard?rankingBy=meters&leaderboardType=country&limit=200", true},
+        {"GET", "/api/v1/leaderboard?rankingBy=stars&leaderboardType=league&limit=100", true},
+        {"GET", "/api/v1/leaderboard?rankingBy=stars&leaderboardType=star_hunt&limit=100", true},
+        {"GET", "/api/v1/league/are-leagues-active", true},
+        {"GET", "/api/v1/league/are-leagues-ended", true},
+        {"GET", "/api/v1/star-hunt/are-leagues-active", true},
+        {"GET", "/api/v1/star-hunt/are-leagues-ended", true},
+        {"POST", "/api/v1/star-hunt/claim-reward", true},
         {"GET", "/api/v1/AssetBundles/AlbumImages/wallpapers-Android", true},
     };
     const std::string token = LoginToken();
@@ -85,7 +85,8 @@ TEST_F(DispatcherTest, EveryEndpointOfTheGameIsRouted) {
         SCOPED_TRACE(std::string(c.method) + " " + c.target);
         const WireAnswer answer = Send(c.method, c.target, "{}", token);
         const nlohmann::json body = Json(answer);
-        ASSERT_TRUE(body.is_object()) << answer.body;
+        // A list endpoint answers an array.
+        ASSERT_TRUE(body.is_object() || (c.written && body.is_array())) << answer.body;
         if (c.written) {
             EXPECT_NE(answer.status, 404);
             EXPECT_NE(answer.status, 501);
@@ -108,8 +109,8 @@ TEST_F(DispatcherTest, RoutesThatNeedNoToken) {
         {"POST", "/api/v1/auth/refresh-token", R"({"refreshToken":"x"})", 401},
         {"POST", "/api/v1/auth/login",
          R"({"providerId":"g","email":"","providerType":"GOOGLE","fcm_token":""})", 200},
-        {"GET", "/api/v1/country/get-all-countries", "", 501},
-        {"GET", "/api/v1/league/are-leagues-active", "", 501},
+        {"GET", "/api/v1/country/get-all-countries", "", 200},
+        {"GET", "/api/v1/league/are-leagues-active", "", 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);

@@ -381,6 +381,7 @@ StoreResult<LoginOutcome> PostgresStore::LoginOrRegister(const std::string& prov
             if (!player || !transaction.Commit()) {
                 return StoreError::Unavailable;
             }
+            PlayerChanged(*player, nullptr);
             return LoginOutcome{std::move(player).value(), true};
         }
         // Either the name is taken or another process registered this provider a moment ago;
@@ -421,6 +422,9 @@ StoreResult<Player> PostgresStore::ChangeUsername(std::int64_t playerId, const s
     StoreResult<Player> player = FindOne(c, kPlayerById, playerId);
     if (player && !transaction.Commit()) {
         return StoreError::Unavailable;
+    }
+    if (player) {
+        PlayerChanged(*player, nullptr);
     }
     return player;
 }
@@ -483,6 +487,7 @@ StoreResult<Player> PostgresStore::ApplyBalanceChange(const BalanceChange& chang
     if (!after || !transaction.Commit()) {
         return StoreError::Unavailable;
     }
+    PlayerChanged(*after, &change);
     return after;
 }
 
@@ -638,6 +643,139 @@ StoreResult<Done> PostgresStore::SaveDailyStreak(std::int64_t playerId, const Da
         return StoreError::NotFound;
     }
     if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    return Done{};
+}
+
+} // namespace AstronautServer
+
+// Leaderboards, leagues, the star hunt and countries.
+
+namespace AstronautServer {
+
+namespace {
+
+constexpr const char* kBoardPlayers = "SELECT id, username, skin_id, country_id, league_id, meters_high_score, "
+                                      "stars_high_score, league_stars FROM players ORDER BY id";
+constexpr const char* kStarsCreditedBetween =
+    "SELECT player_id, SUM(delta) FROM ledger WHERE currency = 'stars' AND delta > 0 AND created_at >= $1 "
+    "AND created_at < $2 GROUP BY player_id";
+constexpr const char* kChangeCountry = "UPDATE players SET country_id = $2, country_changed_at = $3 "
+                                       "WHERE id = $1 AND country_changed_at <= $4";
+// FOR UPDATE: two servers settling at once take turns, and the second finds the week settled.
+constexpr const char* kSettledWeekForUpdate = "SELECT settled_week FROM league_state WHERE id = 1 FOR UPDATE";
+constexpr const char* kSettledWeek = "SELECT settled_week FROM league_state WHERE id = 1";
+constexpr const char* kWriteSettledWeek =
+    "INSERT INTO league_state (id, settled_week) VALUES (1, $1) "
+    "ON CONFLICT (id) DO UPDATE SET settled_week = excluded.settled_week";
+constexpr const char* kLockLeagueState = "LOCK TABLE league_state IN SHARE ROW EXCLUSIVE MODE";
+constexpr const char* kResetLeagueStars = "UPDATE players SET league_stars = 0 WHERE league_stars <> 0";
+constexpr const char* kMoveLeague = "UPDATE players SET league_id = $2 WHERE id = $1";
+
+} // namespace
+
+StoreResult<std::vector<BoardPlayer>> PostgresStore::ListBoardPlayers() {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Result r = c.Query(kBoardPlayers);
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    const int rows = PQntuples(r.get());
+    std::vector<BoardPlayer> players(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        BoardPlayer& p = players[static_cast<std::size_t>(i)];
+        p.id = Int(r.get(), i, 0);
+        p.username = Text(r.get(), i, 1);
+        p.skinId = Int(r.get(), i, 2);
+        p.countryId = Int(r.get(), i, 3);
+        p.leagueId = Int(r.get(), i, 4);
+        p.metersHighScore = Real(r.get(), i, 5);
+        p.starsHighScore = Int(r.get(), i, 6);
+        p.leagueStars = Int(r.get(), i, 7);
+    }
+    return players;
+}
+
+StoreResult<std::vector<std::pair<std::int64_t, std::int64_t>>>
+PostgresStore::StarsCreditedBetween(UnixSeconds from, UnixSeconds to) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Result r = c.Query(kStarsCreditedBetween, from, to);
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> stars;
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        stars.emplace_back(Int(r.get(), i, 0), Int(r.get(), i, 1));
+    }
+    return stars;
+}
+
+StoreResult<Player> PostgresStore::ChangeCountry(std::int64_t playerId, std::int64_t countryId,
+                                                 UnixSeconds now, UnixSeconds lastChangeAtMost) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Transaction transaction(c);
+    if (!transaction.Began()) {
+        return StoreError::Unavailable;
+    }
+    Result r = c.Query(kChangeCountry, playerId, countryId, now, lastChangeAtMost);
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    const bool changed = std::strcmp(PQcmdTuples(r.get()), "0") != 0;
+    StoreResult<Player> player = FindOne(c, kPlayerById, playerId);
+    if (!player) {
+        return player;
+    }
+    if (!changed) {
+        return StoreError::Conflict;
+    }
+    if (!transaction.Commit()) {
+        return StoreError::Unavailable;
+    }
+    PlayerChanged(*player, nullptr);
+    return player;
+}
+
+StoreResult<std::int64_t> PostgresStore::SettledLeagueWeek() {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Result r = c.Query(kSettledWeek);
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    return PQntuples(r.get()) > 0 ? Int(r.get(), 0, 0) : 0;
+}
+
+StoreResult<Done> PostgresStore::SettleLeagueWeek(std::int64_t week,
+                                                  const std::vector<std::pair<std::int64_t, std::int64_t>>& leagues) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Transaction transaction(c);
+    // The table lock covers the first settlement too, when there is no row to lock yet.
+    if (!transaction.Began() || !c.Command(kLockLeagueState)) {
+        return StoreError::Unavailable;
+    }
+    Result settled = c.Query(kSettledWeekForUpdate);
+    if (!Succeeded(settled)) {
+        return StoreError::Unavailable;
+    }
+    const std::int64_t last = PQntuples(settled.get()) > 0 ? Int(settled.get(), 0, 0) : 0;
+    if (week <= last) {
+        return StoreError::Conflict;
+    }
+    if (!c.Command(kResetLeagueStars)) {
+        return StoreError::Unavailable;
+    }
+    for (const auto& [playerId, leagueId] : leagues) {
+        if (!Succeeded(c.Query(kMoveLeague, playerId, leagueId))) {
+            return StoreError::Unavailable;
+        }
+    }
+    if (!Succeeded(c.Query(kWriteSettledWeek, week)) || !transaction.Commit()) {
         return StoreError::Unavailable;
     }
     return Done{};

@@ -48,6 +48,15 @@ public:
     StoreResult<DailyStreak> FindDailyStreak(std::int64_t playerId) override;
     StoreResult<Done> SaveDailyStreak(std::int64_t playerId, const DailyStreak& streak) override;
 
+    // Leaderboards, leagues, the star hunt and countries.
+    StoreResult<std::vector<BoardPlayer>> ListBoardPlayers() override;
+    StoreResult<std::vector<std::pair<std::int64_t, std::int64_t>>> StarsCreditedBetween(UnixSeconds from,
+                                                                                         UnixSeconds to) override;
+    StoreResult<Player> ChangeCountry(std::int64_t playerId, std::int64_t countryId, UnixSeconds now,
+                                      UnixSeconds lastChangeAtMost) override;
+    StoreResult<std::int64_t> SettledLeagueWeek() override;
+    StoreResult<Done> SettleLeagueWeek(std::int64_t week,
+                                       const std::vector<std::pair<std::int64_t, std::int64_t>>& leagues) override;
 
     class Lease;
 

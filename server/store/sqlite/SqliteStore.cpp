@@ -362,6 +362,7 @@ StoreResult<LoginOutcome> SqliteStore::LoginOrRegister(const std::string& provid
             if (!player || !transaction.Commit()) {
                 return StoreError::Unavailable;
             }
+            PlayerChanged(*player, nullptr);
             return LoginOutcome{std::move(player).value(), true};
         }
         sqlite3_reset(insert);
@@ -415,6 +416,7 @@ StoreResult<Player> SqliteStore::ChangeUsername(std::int64_t playerId, const std
     if (!player || !transaction.Commit()) {
         return player ? StoreResult<Player>(StoreError::Unavailable) : player;
     }
+    PlayerChanged(*player, nullptr);
     return player;
 }
 
@@ -498,6 +500,7 @@ StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change)
         LogFailure("commit");
         return StoreError::Unavailable;
     }
+    PlayerChanged(*after, &change);
     return after;
 }
 
@@ -698,6 +701,171 @@ StoreResult<Done> SqliteStore::SaveDailyStreak(std::int64_t playerId, const Dail
     }
     if (step != SQLITE_DONE) {
         LogFailure("save daily streak");
+        return StoreError::Unavailable;
+    }
+    return Done{};
+}
+
+} // namespace AstronautServer
+
+// Leaderboards, leagues, the star hunt and countries.
+
+namespace AstronautServer {
+
+namespace {
+
+constexpr const char* kBoardPlayers = "SELECT id, username, skin_id, country_id, league_id, meters_high_score, "
+                                      "stars_high_score, league_stars FROM players ORDER BY id";
+constexpr const char* kStarsCreditedBetween =
+    "SELECT player_id, SUM(delta) FROM ledger WHERE currency = 'stars' AND delta > 0 AND created_at >= ?1 "
+    "AND created_at < ?2 GROUP BY player_id";
+constexpr const char* kChangeCountry = "UPDATE players SET country_id = ?2, country_changed_at = ?3 "
+                                       "WHERE id = ?1 AND country_changed_at <= ?4";
+constexpr const char* kSettledWeek = "SELECT settled_week FROM league_state WHERE id = 1";
+constexpr const char* kWriteSettledWeek =
+    "INSERT INTO league_state (id, settled_week) VALUES (1, ?1) "
+    "ON CONFLICT (id) DO UPDATE SET settled_week = excluded.settled_week";
+constexpr const char* kResetLeagueStars = "UPDATE players SET league_stars = 0 WHERE league_stars <> 0";
+constexpr const char* kMoveLeague = "UPDATE players SET league_id = ?2 WHERE id = ?1";
+
+} // namespace
+
+StoreResult<std::vector<BoardPlayer>> SqliteStore::ListBoardPlayers() {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kBoardPlayers);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    std::vector<BoardPlayer> players;
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        BoardPlayer& p = players.emplace_back();
+        p.id = sqlite3_column_int64(s, 0);
+        p.username = Text(s, 1);
+        p.skinId = sqlite3_column_int64(s, 2);
+        p.countryId = sqlite3_column_int64(s, 3);
+        p.leagueId = sqlite3_column_int64(s, 4);
+        p.metersHighScore = sqlite3_column_double(s, 5);
+        p.starsHighScore = sqlite3_column_int64(s, 6);
+        p.leagueStars = sqlite3_column_int64(s, 7);
+    }
+    sqlite3_reset(s);
+    if (step != SQLITE_DONE) {
+        LogFailure("list board players");
+        return StoreError::Unavailable;
+    }
+    return players;
+}
+
+StoreResult<std::vector<std::pair<std::int64_t, std::int64_t>>>
+SqliteStore::StarsCreditedBetween(UnixSeconds from, UnixSeconds to) {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kStarsCreditedBetween);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, from, to);
+    std::vector<std::pair<std::int64_t, std::int64_t>> stars;
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+        stars.emplace_back(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
+    }
+    sqlite3_reset(s);
+    if (step != SQLITE_DONE) {
+        LogFailure("stars credited");
+        return StoreError::Unavailable;
+    }
+    return stars;
+}
+
+StoreResult<Player> SqliteStore::ChangeCountry(std::int64_t playerId, std::int64_t countryId, UnixSeconds now,
+                                               UnixSeconds lastChangeAtMost) {
+    std::lock_guard lock(mutex);
+    Transaction transaction(database);
+    if (!transaction.Began()) {
+        return StoreError::Unavailable;
+    }
+    sqlite3_stmt* s = Prepare(kChangeCountry);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId, countryId, now, lastChangeAtMost);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+        LogFailure("change country");
+        return StoreError::Unavailable;
+    }
+    const bool changed = sqlite3_changes(database) > 0;
+    StoreResult<Player> player = FindPlayerLocked(playerId);
+    if (!player) {
+        return player;
+    }
+    if (!changed) {
+        return StoreError::Conflict;
+    }
+    if (!transaction.Commit()) {
+        return StoreError::Unavailable;
+    }
+    PlayerChanged(*player, nullptr);
+    return player;
+}
+
+StoreResult<std::int64_t> SqliteStore::SettledLeagueWeek() {
+    std::lock_guard lock(mutex);
+    sqlite3_stmt* s = Prepare(kSettledWeek);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    const int step = sqlite3_step(s);
+    const std::int64_t week = step == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_reset(s);
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        return StoreError::Unavailable;
+    }
+    return week;
+}
+
+StoreResult<Done> SqliteStore::SettleLeagueWeek(std::int64_t week,
+                                                const std::vector<std::pair<std::int64_t, std::int64_t>>& leagues) {
+    std::lock_guard lock(mutex);
+    Transaction transaction(database);
+    if (!transaction.Began()) {
+        return StoreError::Unavailable;
+    }
+    sqlite3_stmt* settled = Prepare(kSettledWeek);
+    if (!settled) {
+        return StoreError::Unavailable;
+    }
+    const int step = sqlite3_step(settled);
+    const std::int64_t last = step == SQLITE_ROW ? sqlite3_column_int64(settled, 0) : 0;
+    sqlite3_reset(settled);
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        return StoreError::Unavailable;
+    }
+    if (week <= last) {
+        return StoreError::Conflict;
+    }
+    if (!Execute(kResetLeagueStars)) {
+        LogFailure("reset league stars");
+        return StoreError::Unavailable;
+    }
+    for (const auto& [playerId, leagueId] : leagues) {
+        sqlite3_stmt* move = Prepare(kMoveLeague);
+        if (!move) {
+            return StoreError::Unavailable;
+        }
+        BindAll(move, playerId, leagueId);
+        if (sqlite3_step(move) != SQLITE_DONE) {
+            LogFailure("move league");
+            return StoreError::Unavailable;
+        }
+    }
+    sqlite3_stmt* write = Prepare(kWriteSettledWeek);
+    if (!write) {
+        return StoreError::Unavailable;
+    }
+    BindAll(write, week);
+    if (sqlite3_step(write) != SQLITE_DONE || !transaction.Commit()) {
+        LogFailure("settle league week");
         return StoreError::Unavailable;
     }
     return Done{};
