@@ -178,10 +178,12 @@ Platform::Routine BackController::GetUserInfo(bool raiseOnUserLoggedInBack, Acti
     Platform::Log::Info("social login: {0}, back login: {1}", store != nullptr && store->isSocialLoggedIn,
                         store != nullptr && store->isLoggedInBackend);
     MarkBackendLogin(true);
-    // Without a login since the app started both are "": the live tokens are emptied, and the
-    // next failing request recovers them with the refresh token.
-    jwtAccess = loginInfo.loginResponse.access_token;
-    jwtRefresh = loginInfo.loginResponse.refresh_token;
+    // The newest pair the backend issued this session (a refresh's after the login it renewed),
+    // so the pair saved is one the backend still takes: the login's refresh token is spent once a
+    // refresh has rotated it. Without a login or refresh since the app started both are "": the
+    // live tokens are emptied, and the next failing request recovers them with the refresh token.
+    jwtAccess = issuedAccess;
+    jwtRefresh = issuedRefresh;
     Run(onSuccess);
     if (raiseOnUserLoggedInBack) {
         NetworkEvents::RaiseOnUserLoggedInBack();
@@ -347,6 +349,8 @@ void BackController::TakeTokens(const std::string& access, const std::string& re
     Platform::Log::RegisterSecret(refresh);
     jwtAccess = access;
     jwtRefresh = refresh;
+    issuedAccess = access;
+    issuedRefresh = refresh;
     // The next refresh spends the newest refresh token: the backend rotates them, so the one read
     // from the save file at start is no good once it has been used.
     if (!refresh.empty()) {

@@ -111,6 +111,10 @@ public:
     static constexpr float kSocialLoginWait = 10;
 
 private:
+    /// The newest pair of tokens the backend issued this session (login or refresh); "" before.
+    std::string issuedAccess;
+    std::string issuedRefresh;
+
     Platform::Routine Send(std::string url, std::optional<std::string> body, std::string method,
                            NS_BackEnd::BackInfo& backInfo, bool needAuth, Action onError, Action onSuccess,
                            Action after);

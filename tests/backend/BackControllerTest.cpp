@@ -214,6 +214,21 @@ TEST(BackController, An401WithTheCodeInUpperCaseDrivesTheRefreshAndLaterRequests
     EXPECT_FALSE(w.store.loginErrorBackend);
     EXPECT_EQ(w.back.GetValidJwtAccess(), "fresh-access-token-9")
         << "the refreshed token wins over a login response";
+
+    // The profile fetched after the refresh keeps the refreshed pair, the one the save file must
+    // keep: the login's refresh token was spent by the refresh.
+    ASSERT_TRUE(w.FramesUntil([&w] {
+        const std::vector<ServedRequest> served = w.server.Requests();
+        return std::count_if(served.begin(), served.end(),
+                             [](const ServedRequest& r) {
+                                 return r.path == "/api/v1/profile/me" &&
+                                        r.Header("authorization") == "Bearer fresh-access-token-9";
+                             }) > 0 &&
+               w.back.loginInfo.loginResponse.user.username == "ada";
+    }));
+    w.Frames(2);
+    EXPECT_EQ(w.back.jwtAccess, "fresh-access-token-9");
+    EXPECT_EQ(w.back.jwtRefresh, "fresh-refresh-token-9");
 }
 
 TEST(BackController, AStartWithSavedTokensRecoversWithTheSavedRefreshToken) {
