@@ -2,6 +2,7 @@
 
 #include "server/api/Fields.h"
 #include "server/api/Services.h"
+#include "server/api/Unlocks.h"
 #include "server/catalogue/Catalogue.h"
 
 #include <limits>
@@ -14,17 +15,7 @@ namespace {
 constexpr const char* kPictureFolder = "/api/v1/AssetBundles/AlbumImages/";
 
 Expected<std::set<std::int64_t>, ApiError> OwnedWallpapers(Services& services, std::int64_t playerId) {
-    StoreResult<std::vector<PlayerUnlock>> unlocks = services.store.Unlocks(playerId);
-    if (!unlocks) {
-        return FromStoreError(unlocks.error());
-    }
-    std::set<std::int64_t> owned;
-    for (const PlayerUnlock& unlock : *unlocks) {
-        if (unlock.kind == "wallpaper") {
-            owned.insert(unlock.ref);
-        }
-    }
-    return owned;
+    return OwnedIds(services, playerId, "wallpaper");
 }
 
 /// A content package by name: what it holds, as the addresses of its pictures in order.
@@ -86,26 +77,10 @@ ApiResult UnlockWallpaper(Services& services, const ApiRequest& request, const C
     if (!owned) {
         return owned.error();
     }
-    const ApiError alreadyUnlocked{409, "already_unlocked", "The wallpaper is unlocked already."};
-    if (owned->count(wallpaper->id)) {
-        return alreadyUnlocked;
-    }
-    if (wallpaper->isHidden) {
-        return ApiError{409, "wallpaper_unavailable", "The wallpaper is not offered."};
-    }
-    BalanceChange change;
-    change.playerId = caller.playerId;
-    change.cause = "wallpaper";
-    change.gemsDelta = -wallpaper->price;
-    change.now = services.clock();
-    change.unlocks.push_back(PlayerUnlock{"wallpaper", wallpaper->id, 0, change.now});
-    StoreResult<Player> after = services.store.ApplyBalanceChange(change);
-    if (!after) {
-        return after.error() == StoreError::Conflict ? alreadyUnlocked : FromStoreError(after.error());
-    }
-    ApiResponse response;
-    response.body["status"] = "success";
-    return response;
+    return BuyOnce(services, caller, *owned,
+                   UnlockOffer{"wallpaper", wallpaper->id, wallpaper->price, wallpaper->isHidden,
+                               ApiError{409, "already_unlocked", "The wallpaper is unlocked already."},
+                               ApiError{409, "wallpaper_unavailable", "The wallpaper is not offered."}});
 }
 
 ApiResult AlbumPicture(Services& services, const ApiRequest& request, const Caller&) {

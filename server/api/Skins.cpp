@@ -2,6 +2,7 @@
 
 #include "server/api/Fields.h"
 #include "server/api/Services.h"
+#include "server/api/Unlocks.h"
 #include "server/catalogue/Catalogue.h"
 
 #include <limits>
@@ -12,19 +13,12 @@ namespace AstronautServer::Api {
 namespace {
 
 Expected<std::set<std::int64_t>, ApiError> OwnedSkins(Services& services, std::int64_t playerId) {
-    StoreResult<std::vector<PlayerUnlock>> unlocks = services.store.Unlocks(playerId);
-    if (!unlocks) {
-        return FromStoreError(unlocks.error());
-    }
-    std::set<std::int64_t> owned;
-    for (const SkinDefinition& skin : services.catalogue.meta.skins) {
-        if (skin.ownedFromStart) {
-            owned.insert(skin.id);
-        }
-    }
-    for (const PlayerUnlock& unlock : *unlocks) {
-        if (unlock.kind == "skin") {
-            owned.insert(unlock.ref);
+    Expected<std::set<std::int64_t>, ApiError> owned = OwnedIds(services, playerId, "skin");
+    if (owned) {
+        for (const SkinDefinition& skin : services.catalogue.meta.skins) {
+            if (skin.ownedFromStart) {
+                owned->insert(skin.id);
+            }
         }
     }
     return owned;
@@ -70,26 +64,11 @@ ApiResult UnlockSkin(Services& services, const ApiRequest& request, const Caller
     if (!owned) {
         return owned.error();
     }
-    const ApiError alreadyUnlocked{409, "already_unlocked", "The skin is unlocked already."};
-    if (owned->count(skin->id)) {
-        return alreadyUnlocked;
-    }
-    if (skin->isHidden) {
-        return ApiError{409, "skin_unavailable", "The skin is not offered now."};
-    }
-    BalanceChange change;
-    change.playerId = caller.playerId;
-    change.cause = "skin";
-    change.gemsDelta = skin->isPromo ? 0 : -skin->price;
-    change.now = services.clock();
-    change.unlocks.push_back(PlayerUnlock{"skin", skin->id, 0, change.now});
-    StoreResult<Player> after = services.store.ApplyBalanceChange(change);
-    if (!after) {
-        return after.error() == StoreError::Conflict ? alreadyUnlocked : FromStoreError(after.error());
-    }
-    ApiResponse response;
-    response.body["status"] = "success";
-    return response;
+    // A promotional skin, which the game unlocks after an advertisement, costs nothing.
+    return BuyOnce(services, caller, *owned,
+                   UnlockOffer{"skin", skin->id, skin->isPromo ? 0 : skin->price, skin->isHidden,
+                               ApiError{409, "already_unlocked", "The skin is unlocked already."},
+                               ApiError{409, "skin_unavailable", "The skin is not offered now."}});
 }
 
 } // namespace AstronautServer::Api
