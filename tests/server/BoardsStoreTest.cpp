@@ -9,26 +9,8 @@
 namespace ServerTest {
 namespace {
 
-enum class Kind { Sqlite, Postgres };
-
-class BoardsStore : public ::testing::TestWithParam<Kind> {
+class BoardsStore : public StoreForms {
 protected:
-    void SetUp() override {
-        if (GetParam() == Kind::Sqlite) {
-            auto opened = SqliteStore::Open(dir.File("store.sqlite"));
-            ASSERT_TRUE(opened.ok()) << opened.error();
-            store = std::move(opened).value();
-            return;
-        }
-        PostgresServer& postgres = PostgresServer::Instance();
-        ASSERT_TRUE(postgres.Running()) << postgres.Error();
-        const std::string url = postgres.NewDatabase();
-        ASSERT_FALSE(url.empty()) << "cannot create a database";
-        auto opened = PostgresStore::Open(url, 4);
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        store = std::move(opened).value();
-    }
-
     Player Register(const std::string& provider) {
         StoreResult<LoginOutcome> login =
             store->LoginOrRegister(TestKeys().ProviderHash(provider), TestKeys().Seal(provider), "", 1000,
@@ -46,9 +28,6 @@ protected:
         change.now = at;
         ASSERT_TRUE(store->ApplyBalanceChange(change).ok());
     }
-
-    TempDir dir;
-    std::unique_ptr<Store> store;
 };
 
 TEST_P(BoardsStore, ListsEveryPlayerWithItsBoardFields) {
@@ -139,12 +118,8 @@ TEST_P(BoardsStore, TheBoardsFollowEveryCommittedChange) {
     EXPECT_EQ(store->rankings().Standing(Board::Global, a.id)->rank, 2);
 }
 
-std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
-    return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
-}
-
-INSTANTIATE_TEST_SUITE_P(Sqlite, BoardsStore, ::testing::Values(Kind::Sqlite), KindName);
-INSTANTIATE_TEST_SUITE_P(Postgres, BoardsStore, ::testing::Values(Kind::Postgres), KindName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, BoardsStore, ::testing::Values(StoreKind::Sqlite), StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, BoardsStore, ::testing::Values(StoreKind::Postgres), StoreKindName);
 
 } // namespace
 } // namespace ServerTest

@@ -13,23 +13,12 @@
 namespace ServerTest {
 namespace {
 
-enum class Kind { Sqlite, Postgres };
-
-class MetaStore : public ::testing::TestWithParam<Kind> {
+class MetaStore : public StoreForms {
 protected:
     void SetUp() override {
-        if (GetParam() == Kind::Sqlite) {
-            auto opened = SqliteStore::Open(dir.File("store.sqlite"));
-            ASSERT_TRUE(opened.ok()) << opened.error();
-            store = std::move(opened).value();
-        } else {
-            PostgresServer& postgres = PostgresServer::Instance();
-            ASSERT_TRUE(postgres.Running()) << postgres.Error();
-            const std::string url = postgres.NewDatabase();
-            ASSERT_FALSE(url.empty()) << "cannot create a database";
-            auto opened = PostgresStore::Open(url, 8);
-            ASSERT_TRUE(opened.ok()) << opened.error();
-            store = std::move(opened).value();
+        StoreForms::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
         StoreResult<LoginOutcome> login = store->LoginOrRegister(
             TestKeys().ProviderHash("meta"), TestKeys().Seal("meta"), "", 1000, [] { return "Meta"; });
@@ -47,8 +36,6 @@ protected:
         return change;
     }
 
-    TempDir dir;
-    std::unique_ptr<Store> store;
     Player player;
 };
 
@@ -138,12 +125,8 @@ TEST_P(MetaStore, TheDailyStreakStartsAtDayOneAndKeepsWhatIsSaved) {
     EXPECT_EQ(store->SaveDailyStreak(player.id + 99, {1, 0, 0, 0}).error(), StoreError::NotFound);
 }
 
-std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
-    return info.param == Kind::Sqlite ? "sqlite" : "postgres";
-}
-
-INSTANTIATE_TEST_SUITE_P(Sqlite, MetaStore, ::testing::Values(Kind::Sqlite), KindName);
-INSTANTIATE_TEST_SUITE_P(Postgres, MetaStore, ::testing::Values(Kind::Postgres), KindName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, MetaStore, ::testing::Values(StoreKind::Sqlite), StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, MetaStore, ::testing::Values(StoreKind::Postgres), StoreKindName);
 
 } // namespace
 } // namespace ServerTest

@@ -187,4 +187,24 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
+void StoreForms::SetUp() {
+    if (GetParam() == StoreKind::Sqlite) {
+        auto opened = SqliteStore::Open(dir.File("store.sqlite"));
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        store = std::move(opened).value();
+        return;
+    }
+    PostgresServer& postgres = PostgresServer::Instance();
+    ASSERT_TRUE(postgres.Running()) << postgres.Error();
+    const std::string url = postgres.NewDatabase();
+    ASSERT_FALSE(url.empty()) << "cannot create a database";
+    auto opened = PostgresStore::Open(url, connections);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    store = std::move(opened).value();
+}
+
+std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "sqlite" : "postgres";
+}
+
 } // namespace ServerTest

@@ -5,6 +5,7 @@
 #include "server/auth/ServerKeys.h"
 #include "server/catalogue/Catalogue.h"
 #include "server/http/Api.h"
+#include "server/store/Schema.h"
 #include "server/store/Store.h"
 
 #include <gtest/gtest.h>
@@ -100,5 +101,26 @@ Certificate MakeCertificate(const TempDir& dir);
 
 /// The whole content of a file.
 std::string ReadAll(const std::string& path);
+
+/// The two forms of the store a store suite runs against.
+enum class StoreKind { Sqlite, Postgres };
+
+/// Base of the store suites: a fresh store of the parameter's form for each case, a SQLite file
+/// in a temporary folder or a new database on the test run's own PostgreSQL.
+class StoreForms : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override;
+    SqlDialect Dialect() const {
+        return GetParam() == StoreKind::Sqlite ? SqlDialect::Sqlite : SqlDialect::Postgres;
+    }
+
+    TempDir dir;
+    std::unique_ptr<Store> store;
+    /// PostgreSQL connections the store keeps.
+    int connections = 8;
+};
+
+/// "sqlite" / "postgres", for INSTANTIATE_TEST_SUITE_P.
+std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info);
 
 } // namespace ServerTest

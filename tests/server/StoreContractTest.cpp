@@ -14,30 +14,8 @@
 namespace ServerTest {
 namespace {
 
-enum class Kind { Sqlite, Postgres };
-
-class StoreContract : public ::testing::TestWithParam<Kind> {
+class StoreContract : public StoreForms {
 protected:
-    void SetUp() override {
-        if (GetParam() == Kind::Sqlite) {
-            auto opened = SqliteStore::Open(dir.File("store.sqlite"));
-            ASSERT_TRUE(opened.ok()) << opened.error();
-            store = std::move(opened).value();
-            return;
-        }
-        PostgresServer& postgres = PostgresServer::Instance();
-        ASSERT_TRUE(postgres.Running()) << postgres.Error();
-        const std::string url = postgres.NewDatabase();
-        ASSERT_FALSE(url.empty()) << "cannot create a database";
-        auto opened = PostgresStore::Open(url, 8);
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        store = std::move(opened).value();
-    }
-
-    SqlDialect Dialect() const {
-        return GetParam() == Kind::Sqlite ? SqlDialect::Sqlite : SqlDialect::Postgres;
-    }
-
     Player Register(const std::string& provider, const std::string& name, UnixSeconds now = 1000) {
         StoreResult<LoginOutcome> login = store->LoginOrRegister(
             TestKeys().ProviderHash(provider), TestKeys().Seal(provider), "", now, [&name] { return name; });
@@ -54,9 +32,6 @@ protected:
         change.now = 2000;
         return change;
     }
-
-    TempDir dir;
-    std::unique_ptr<Store> store;
 };
 
 TEST_P(StoreContract, MigrationsBringTheSchemaToTheNewestVersion) {
@@ -285,12 +260,8 @@ TEST_P(StoreContract, ConcurrentUsesOfOneRefreshTokenLetOneWin) {
     EXPECT_EQ(rotated.load(), 1);
 }
 
-std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
-    return info.param == Kind::Sqlite ? "sqlite" : "postgres";
-}
-
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, ::testing::Values(Kind::Sqlite), KindName);
-INSTANTIATE_TEST_SUITE_P(Postgres, StoreContract, ::testing::Values(Kind::Postgres), KindName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, ::testing::Values(StoreKind::Sqlite), StoreKindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreContract, ::testing::Values(StoreKind::Postgres), StoreKindName);
 
 } // namespace
 } // namespace ServerTest
