@@ -6,6 +6,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/FileIO.h"
+#include "support/CallOutcome.h"
 #include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
@@ -29,18 +30,7 @@ namespace {
 
 constexpr const char* kUser = R"({"id":7,"providerId":"headless-player","username":"ada","honorPoints":12})";
 
-/// What the actions of one call did.
-struct Outcome {
-    int successes = 0;
-    int errors = 0;
-    BackController::Action Success() {
-        return [this] { ++successes; };
-    }
-    BackController::Action Error() {
-        return [this] { ++errors; };
-    }
-    bool done() const { return successes + errors > 0; }
-};
+using Outcome = TestSupport::CallOutcome;
 
 /// Holds the server so that it outlives the engine, whose connections it would otherwise wait for.
 struct WithServer {

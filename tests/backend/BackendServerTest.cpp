@@ -4,6 +4,7 @@
 #include "backend/BackController.h"
 #include "backend/BackStoreResultInfo.h"
 #include "backend/JsonHelper.h"
+#include "backend/SaveDataControllerBackEnd.h"
 #include "backend/StoreAuthentication.h"
 #include "backend/User.h"
 #include "meta/LeaderboardsController.h"
@@ -11,6 +12,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/FileIO.h"
+#include "support/CallOutcome.h"
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
@@ -33,20 +35,7 @@ using NS_Core::NS_Singleton::StoreAuthentication;
 
 namespace {
 
-constexpr const char* kStoreResultUrl = "/api/v1/play/store-result";
-
-/// What the actions of one call did.
-struct Outcome {
-    int successes = 0;
-    int errors = 0;
-    BackController::Action Success() {
-        return [this] { ++successes; };
-    }
-    BackController::Action Error() {
-        return [this] { ++errors; };
-    }
-    bool done() const { return successes + errors > 0; }
-};
+using Outcome = TestSupport::CallOutcome;
 
 /// A server of this test on a SQLite file of its own folder, started before the engine and
 /// stopped after it, so the engine's kept-alive connections close against a running server.
@@ -118,9 +107,10 @@ struct Game : WithServer, TestSupport::TestWorld {
         storeResultInfo.storeResultPost.numOfSeconds = 0;
         storeResultInfo.storeResultPost.honorPoints = gems;
         Outcome outcome;
-        back.StartRoutine(back.MakeRequest(BackController::Url(kStoreResultUrl),
-                                           &storeResultInfo.storeResultPost, "POST", storeResultInfo, true,
-                                           outcome.Error(), outcome.Success()));
+        back.StartRoutine(back.MakeRequest(
+            BackController::Url(NS_Core::NS_Singleton::SaveDataControllerBackEnd::StoreResultUrl),
+            &storeResultInfo.storeResultPost, "POST", storeResultInfo, true, outcome.Error(),
+            outcome.Success()));
         EXPECT_TRUE(Settle(outcome));
         if (outcome.successes == 1) {
             storeResultInfo.storeResultResultResponse =
