@@ -1,5 +1,7 @@
 #include "server/catalogue/BoardsCatalogue.h"
 
+#include "server/catalogue/CatalogueFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -11,27 +13,7 @@ namespace AstronautServer {
 
 namespace {
 
-constexpr std::streamoff kMaxFileSize = 1 << 20;
 constexpr std::int64_t kDay = 24 * 3600;
-
-Expected<nlohmann::json, std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "cannot read " + path;
-    }
-    in.seekg(0, std::ios::end);
-    if (in.tellg() > kMaxFileSize) {
-        return path + " is too big";
-    }
-    in.seekg(0);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (json.is_discarded() || !json.is_object()) {
-        return path + " is not a JSON object (comments allowed)";
-    }
-    return json;
-}
 
 /// Reads values of one file, remembering the first problem.
 class Values {
@@ -118,7 +100,7 @@ Expected<BoardsCatalogue, std::string> LoadBoardsCatalogue(const std::string& fo
     BoardsCatalogue catalogue;
     {
         const std::string path = folder + "/leagues.jsonc";
-        Expected<nlohmann::json, std::string> json = ReadFile(path);
+        Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
         if (!json) {
             return json.error();
         }
@@ -161,7 +143,7 @@ Expected<BoardsCatalogue, std::string> LoadBoardsCatalogue(const std::string& fo
     }
     {
         const std::string path = folder + "/starhunt.jsonc";
-        Expected<nlohmann::json, std::string> json = ReadFile(path);
+        Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
         if (!json) {
             return json.error();
         }
@@ -188,7 +170,7 @@ Expected<BoardsCatalogue, std::string> LoadBoardsCatalogue(const std::string& fo
     }
     {
         const std::string path = folder + "/countries.jsonc";
-        Expected<nlohmann::json, std::string> json = ReadFile(path);
+        Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
         if (!json) {
             return json.error();
         }

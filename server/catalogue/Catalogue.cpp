@@ -1,5 +1,7 @@
 #include "server/catalogue/Catalogue.h"
 
+#include "server/catalogue/CatalogueFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -11,7 +13,6 @@ namespace AstronautServer {
 namespace {
 
 // Bigger files are not a catalogue.
-constexpr std::streamoff kMaxFileSize = 1 << 20;
 
 class Reader {
 public:
@@ -53,30 +54,11 @@ private:
     std::string error;
 };
 
-Expected<nlohmann::json, std::string> ReadJsonc(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "cannot read " + path;
-    }
-    in.seekg(0, std::ios::end);
-    if (in.tellg() > kMaxFileSize) {
-        return path + " is too big";
-    }
-    in.seekg(0);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (json.is_discarded() || !json.is_object()) {
-        return path + " is not a JSON object (comments allowed)";
-    }
-    return json;
-}
-
 } // namespace
 
 Expected<Catalogue, std::string> LoadCatalogue(const std::string& folder) {
     const std::string path = folder + "/results.jsonc";
-    Expected<nlohmann::json, std::string> json = ReadJsonc(path);
+    Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
     if (!json) {
         return json.error();
     }

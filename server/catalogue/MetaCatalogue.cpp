@@ -1,5 +1,7 @@
 #include "server/catalogue/MetaCatalogue.h"
 
+#include "server/catalogue/CatalogueFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -10,42 +12,8 @@ namespace AstronautServer {
 
 namespace {
 
-// Bigger files are not a catalogue, nor a picture of the album.
-constexpr std::streamoff kMaxFileSize = 1 << 20;
 // Prices, rewards and targets beyond this are a typing error.
 constexpr std::int64_t kMaxValue = 1'000'000'000;
-
-/// The file's bytes in `out`, or false with the reason in `error`.
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    if (in.tellg() > kMaxFileSize) {
-        error = path + " is too big";
-        return false;
-    }
-    in.seekg(0);
-    std::stringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-Expected<nlohmann::json, std::string> ReadJsonc(const std::string& path) {
-    std::string text;
-    std::string error;
-    if (!ReadFile(path, text, error)) {
-        return error;
-    }
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false, true);
-    if (json.is_discarded() || !json.is_object()) {
-        return path + " is not a JSON object (comments allowed)";
-    }
-    return json;
-}
 
 /// Reads the values of one object; the first failure is kept and named.
 class Reader {
@@ -127,7 +95,7 @@ constexpr std::size_t kStreakDays = 7;
 
 std::string LoadAchievements(const std::string& folder, MetaCatalogue& out) {
     const std::string path = folder + "/achievements.jsonc";
-    Expected<nlohmann::json, std::string> json = ReadJsonc(path);
+    Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
     if (!json) {
         return json.error();
     }
@@ -172,7 +140,7 @@ std::string LoadAchievements(const std::string& folder, MetaCatalogue& out) {
 
 std::string LoadDailyRewards(const std::string& folder, MetaCatalogue& out) {
     const std::string path = folder + "/dailyrewards.jsonc";
-    Expected<nlohmann::json, std::string> json = ReadJsonc(path);
+    Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
     if (!json) {
         return json.error();
     }
@@ -200,7 +168,7 @@ std::string LoadDailyRewards(const std::string& folder, MetaCatalogue& out) {
 
 std::string LoadSkins(const std::string& folder, MetaCatalogue& out) {
     const std::string path = folder + "/skins.jsonc";
-    Expected<nlohmann::json, std::string> json = ReadJsonc(path);
+    Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
     if (!json) {
         return json.error();
     }
@@ -237,7 +205,7 @@ std::string LoadSkins(const std::string& folder, MetaCatalogue& out) {
 
 std::string LoadItems(const std::string& folder, MetaCatalogue& out) {
     const std::string path = folder + "/items.jsonc";
-    Expected<nlohmann::json, std::string> json = ReadJsonc(path);
+    Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
     if (!json) {
         return json.error();
     }
@@ -269,7 +237,7 @@ std::string LoadItems(const std::string& folder, MetaCatalogue& out) {
 
 std::string LoadAlbum(const std::string& folder, MetaCatalogue& out) {
     const std::string path = folder + "/album.jsonc";
-    Expected<nlohmann::json, std::string> json = ReadJsonc(path);
+    Expected<nlohmann::json, std::string> json = ReadCatalogueJson(path);
     if (!json) {
         return json.error();
     }
@@ -311,7 +279,7 @@ std::string LoadPicture(const std::string& folder, const std::string& name, Meta
     }
     std::string bytes;
     std::string error;
-    if (!ReadFile(folder + "/pictures/" + name, bytes, error)) {
+    if (!ReadCatalogueBytes(folder + "/pictures/" + name, bytes, error)) {
         return error;
     }
     out.pictures.emplace(name, ServedPicture{contentType, std::move(bytes)});
