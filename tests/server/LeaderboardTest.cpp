@@ -71,6 +71,14 @@ protected:
     Backend backend{OpenSqlite(dir)};
 };
 
+/// "p<n>", built by appending: g++ 12 at -O3 warns falsely on a literal put before a string
+/// (GCC bug 105329).
+std::string ProviderNumber(int n) {
+    std::string name = "p";
+    name += std::to_string(n);
+    return name;
+}
+
 TEST_F(Boards, DistanceBoardsRankBestDistancesAndShowNoProviderId) {
     const std::int64_t a = Join("a"), b = Join("b"), c = Join("c");
     Run(a, 300, 0);
@@ -96,7 +104,7 @@ TEST_F(Boards, DistanceBoardsRankBestDistancesAndShowNoProviderId) {
 
 TEST_F(Boards, TheLimitIsBoundedAndBadQueriesAreRefused) {
     for (int i = 0; i < 5; ++i) {
-        Join("p" + std::to_string(i));
+        Join(ProviderNumber(i));
     }
     const std::int64_t me = Join("me");
     struct Case {
@@ -207,7 +215,7 @@ TEST_F(Boards, CountriesListEveryFlagTheServerServes) {
 TEST_F(Boards, TheLeagueRanksStarsWithinADivisionAndSettlesTheWeek) {
     std::vector<std::int64_t> players;
     for (int i = 0; i < 8; ++i) {
-        players.push_back(Join("p" + std::to_string(i)));
+        players.push_back(Join(ProviderNumber(i)));
         Run(players.back(), 10, 10 * (i + 1)); // the last joined has the most stars
     }
     ApiResult league = Board(players[0], "league", "stars", "100");
