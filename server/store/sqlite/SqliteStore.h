@@ -57,6 +57,22 @@ public:
     StoreResult<Done> SettleLeagueWeek(std::int64_t week,
                                        const std::vector<std::pair<std::int64_t, std::int64_t>>& leagues) override;
 
+    // Seeding a database in bulk (SqliteBulk.cpp).
+    /// A player written by InsertSeedPlayers: its best scores and star balance, the rest default.
+    struct SeedPlayer {
+        std::string providerHash;
+        std::string username;
+        double metersHighScore = 0;
+        std::int64_t starsHighScore = 0;
+        std::int64_t stars = 0;
+        std::int64_t countryId = 0;
+        UnixSeconds createdAt = 0;
+    };
+    /// Writes the players in one transaction through one prepared statement, all or none
+    /// (UsernameTaken when a provider hash or name is already there). The boards are not told:
+    /// this fills a database that a server loads afterwards, and writes no ledger lines.
+    StoreResult<Done> InsertSeedPlayers(const std::vector<SeedPlayer>& players);
+
 private:
     explicit SqliteStore(sqlite3* database);
 
