@@ -6,6 +6,7 @@
 #include "server/catalogue/Catalogue.h"
 
 #include <charconv>
+#include <memory>
 
 namespace AstronautServer::Api {
 
@@ -14,6 +15,7 @@ namespace {
 // The game asks for 200 rows of distance boards and 100 of star boards; more is never shown.
 constexpr std::int64_t kMaxRows = 200;
 constexpr std::int64_t kDefaultRows = 100;
+constexpr const char* kJsonType = "application/json";
 
 struct BoardKind {
     const char* type;
@@ -112,8 +114,22 @@ ApiResult Leaderboard(Services& services, const ApiRequest& request, const Calle
     if (kind->board == Board::StarHunt && hunt.number == 0) {
         return response;
     }
+    // The global board is the same for every player who asks and shows no prizes, so its body is
+    // built once per change of the boards and kept; serializing its rows is most of its cost.
+    Rankings& rankings = services.store.rankings();
+    const bool keep = kind->board == Board::Global;
+    const std::uint64_t version = rankings.Version();
+    const std::string keptKey = std::string(kind->type) + "/" + std::to_string(*limit);
+    // A player the boards do not know gets no rows, so it is not given the kept ones either.
+    if (keep && rankings.Standing(kind->board, caller.playerId)) {
+        if (std::shared_ptr<const std::string> kept = rankings.KeptAnswer(keptKey, version)) {
+            response.contentType = kJsonType;
+            response.rawBody = *kept;
+            return response;
+        }
+    }
     const std::vector<BoardRow> rows =
-        services.store.rankings().Top(kind->board, caller.playerId, static_cast<std::size_t>(*limit));
+        rankings.Top(kind->board, caller.playerId, static_cast<std::size_t>(*limit));
     for (const BoardRow& row : rows) {
         // Prizes show once the standings are final: the end of a league week, an ended hunt.
         std::int64_t gemPrize = 0;
@@ -125,6 +141,15 @@ ApiResult Leaderboard(Services& services, const ApiRequest& request, const Calle
             gemPrize = HuntPrize(services, row.rank);
         }
         response.body.push_back(RowJson(services, *kind, row, gemPrize));
+    }
+    if (keep && !rows.empty()) {
+        // Serialized as the dispatcher would: invalid UTF-8 in a stored name is replaced.
+        auto body = std::make_shared<const std::string>(
+            response.body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        rankings.KeepAnswer(keptKey, version, body);
+        response.body = nullptr;
+        response.contentType = kJsonType;
+        response.rawBody = *body;
     }
     return response;
 }

@@ -159,6 +159,7 @@ Rankings::~Rankings() = default;
 
 void Rankings::Load(LeagueLayout layout, std::vector<BoardPlayer> players, HuntWindow hunt) {
     std::unique_lock lock(mutex);
+    ++version;
     impl->layout = std::move(layout);
     impl->hunt = std::move(hunt);
     impl->players.clear();
@@ -178,6 +179,7 @@ bool Rankings::Loaded() const {
 
 void Rankings::PlayerChanged(const Player& after, const BalanceChange* change) {
     std::unique_lock lock(mutex);
+    ++version;
     if (!impl->loaded) {
         return;
     }
@@ -206,6 +208,7 @@ void Rankings::PlayerChanged(const Player& after, const BalanceChange* change) {
 
 void Rankings::ReplaceHunt(HuntWindow hunt, const std::vector<std::pair<std::int64_t, std::int64_t>>& stars) {
     std::unique_lock lock(mutex);
+    ++version;
     impl->hunt = std::move(hunt);
     impl->hunters.clear();
     for (auto& [id, e] : impl->players) {
@@ -283,6 +286,7 @@ std::vector<std::vector<BoardRow>> Rankings::RankedDivisions() const {
 
 void Rankings::StartLeagueWeek(const std::unordered_map<std::int64_t, std::int64_t>& newLeagues) {
     std::unique_lock lock(mutex);
+    ++version;
     for (auto& [id, e] : impl->players) {
         auto moved = newLeagues.find(id);
         if (moved != newLeagues.end()) {
@@ -301,6 +305,27 @@ std::int64_t Rankings::SettledWeek() const {
 
 void Rankings::SetSettledWeek(std::int64_t week) {
     settledWeek.store(week);
+}
+
+std::uint64_t Rankings::Version() const {
+    return version.load();
+}
+
+std::shared_ptr<const std::string> Rankings::KeptAnswer(const std::string& key, std::uint64_t at) const {
+    std::lock_guard lock(keptMutex);
+    auto found = kept.find(key);
+    return found != kept.end() && found->second.version == at ? found->second.answer : nullptr;
+}
+
+void Rankings::KeepAnswer(const std::string& key, std::uint64_t at,
+                          std::shared_ptr<const std::string> answer) {
+    std::lock_guard lock(keptMutex);
+    Kept& slot = kept[key];
+    // A slower reader's answer from an older version never replaces a newer one.
+    if (slot.answer && slot.version > at) {
+        return;
+    }
+    slot = Kept{at, std::move(answer)};
 }
 
 } // namespace AstronautServer

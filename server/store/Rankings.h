@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -98,11 +99,26 @@ public:
     std::int64_t SettledWeek() const;
     void SetSettledWeek(std::int64_t week);
 
+    /// Counts the changes: every change of the boards (a load, a player, a hunt, a league week)
+    /// gives a new value. Read it before the rows an answer is made of.
+    std::uint64_t Version() const;
+    /// An answer made from the boards as they stood at `version`, kept under `key` (null when none
+    /// is kept for that version): the same board shown to many players is built once per change.
+    std::shared_ptr<const std::string> KeptAnswer(const std::string& key, std::uint64_t version) const;
+    void KeepAnswer(const std::string& key, std::uint64_t version, std::shared_ptr<const std::string> answer);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
     mutable std::shared_mutex mutex;
     std::atomic<std::int64_t> settledWeek{-1};
+    std::atomic<std::uint64_t> version{0};
+    struct Kept {
+        std::uint64_t version = 0;
+        std::shared_ptr<const std::string> answer;
+    };
+    mutable std::mutex keptMutex;
+    std::unordered_map<std::string, Kept> kept;
 };
 
 } // namespace AstronautServer

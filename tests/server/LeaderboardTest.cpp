@@ -47,7 +47,12 @@ protected:
         request.method = "GET";
         request.path = "/api/v1/leaderboard";
         request.query = std::move(query);
-        return Api::Leaderboard(backend.services, request, Caller{playerId});
+        ApiResult result = Api::Leaderboard(backend.services, request, Caller{playerId});
+        // A board kept serialized comes back as its JSON text; read it as the client would.
+        if (result.ok() && result->contentType == "application/json") {
+            result->body = nlohmann::ordered_json::parse(result->rawBody);
+        }
+        return result;
     }
     ApiResult Board(std::int64_t playerId, const std::string& type, const std::string& by,
                     const std::string& limit = "200") {
@@ -137,6 +142,61 @@ TEST_F(Boards, TheLimitIsBoundedAndBadQueriesAreRefused) {
             EXPECT_EQ(board.error().status, c.status);
         }
     }
+}
+
+// The global board's body is kept between changes; every change a row shows must reach the next
+// answer, whoever asks, and the kept body must not reach a player the boards do not know.
+TEST_F(Boards, TheKeptGlobalBoardFollowsEveryChange) {
+    const std::int64_t a = Join("a"), b = Join("b");
+    Run(a, 500, 0);
+    Run(b, 300, 0);
+    const auto rowOf = [&](std::int64_t viewer, std::int64_t playerId) {
+        ApiResult board = Board(viewer, "global", "meters");
+        EXPECT_TRUE(board.ok());
+        for (const auto& row : board->body) {
+            if (row["id"] == playerId) {
+                return row;
+            }
+        }
+        return nlohmann::ordered_json{};
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a better distance", [&] { Run(b, 900, 0); },
+         [&] {
+             EXPECT_EQ(rowOf(a, b)["globalRank"], 1);
+             EXPECT_EQ(rowOf(a, b)["metersHighScore"], 900.0);
+         }},
+        {"a new name", [&] { ASSERT_TRUE(backend.store->ChangeUsername(a, "Renamed").ok()); },
+         [&] { EXPECT_EQ(rowOf(b, a)["username"], "Renamed"); }},
+        {"a new country",
+         [&] {
+             ASSERT_TRUE(backend.Call(Api::ChangeCountry, a, {{"countryId", 11}}).ok());
+         },
+         [&] { EXPECT_EQ(rowOf(b, a)["countryIsoCode"], "DE"); }},
+        {"a registration", [&] { Join("late"); },
+         [&] { EXPECT_EQ(Board(a, "global", "meters")->body.size(), 3u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        // Read twice first, so the second answer is the kept one.
+        ASSERT_TRUE(Board(a, "global", "meters").ok());
+        ASSERT_TRUE(Board(b, "global", "meters").ok());
+        c.apply();
+        c.check();
+    }
+    // Each limit is its own body.
+    EXPECT_EQ(Board(a, "global", "meters", "1")->body.size(), 1u);
+    EXPECT_EQ(Board(a, "global", "meters", "200")->body.size(), 3u);
+    EXPECT_EQ(Board(a, "global", "meters", "1")->body.size(), 1u);
+    constexpr std::int64_t kNobody = 999999;
+    ApiResult stranger = Board(kNobody, "global", "meters");
+    ASSERT_TRUE(stranger.ok());
+    EXPECT_TRUE(stranger->body.empty());
 }
 
 TEST_F(Boards, ACountryBoardHoldsOnlyThatCountry) {
