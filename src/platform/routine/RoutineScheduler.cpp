@@ -87,12 +87,18 @@ void RoutineScheduler::StopAll(const Component& owner) {
 }
 
 void RoutineScheduler::Abandon(Component& owner) {
-    StopAll(owner);
+    // As StopAll, but a routine running now also lets go of the owner before it suspends.
     for (std::size_t i = 0; i < order.size() && owner.routineCount > 0; ++i) {
         RoutineSlot& slot = *slots[order[i]];
-        if (slot.owner == &owner && slot.root) {
+        if (slot.owner != &owner || !slot.root) {
+            continue;
+        }
+        if (slot.running) {
+            slot.stopRequested = true;
             slot.owner = nullptr;
             --owner.routineCount;
+        } else {
+            Finish(slot);
         }
     }
 }

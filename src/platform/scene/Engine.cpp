@@ -467,13 +467,18 @@ Scene* Engine::GetSceneByBuildIndex(int buildIndex) const {
     return nullptr;
 }
 
-void Engine::SetApplicationFocus(bool hasFocus) {
+template <class Hook> void Engine::DeliverApplicationEvent(Hook hook) {
+    // By index: a hook may switch components on, which appends to the list.
     const DispatchScope dispatch(*this);
     for (std::size_t i = 0; i < live.size(); ++i) {
         if (live[i] != nullptr) {
-            live[i]->OnApplicationFocus(hasFocus);
+            hook(*live[i]);
         }
     }
+}
+
+void Engine::SetApplicationFocus(bool hasFocus) {
+    DeliverApplicationEvent([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void Engine::SetApplicationPause(bool paused) {
@@ -481,12 +486,7 @@ void Engine::SetApplicationPause(bool paused) {
         return;
     }
     applicationPaused = paused;
-    const DispatchScope dispatch(*this);
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        if (live[i] != nullptr) {
-            live[i]->OnApplicationPause(paused);
-        }
-    }
+    DeliverApplicationEvent([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Engine::ApplicationQuit() {
@@ -494,12 +494,7 @@ void Engine::ApplicationQuit() {
         return;
     }
     applicationQuit = true;
-    const DispatchScope dispatch(*this);
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        if (live[i] != nullptr) {
-            live[i]->OnApplicationQuit();
-        }
-    }
+    DeliverApplicationEvent([](Component& c) { c.OnApplicationQuit(); });
 }
 
 GameObject& Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {

@@ -149,6 +149,8 @@ private:
     struct PendingLoad;
     void RunPendingStarts();
     template <class Hook> void ForEachLive(std::uint64_t Component::*walkStamp, Hook hook);
+    /// Runs `hook` on every live component now, as one dispatch (focus, pause, quit).
+    template <class Hook> void DeliverApplicationEvent(Hook hook);
     void ProcessDestroys();
     void ProcessLoads();
     void CompactLive();
