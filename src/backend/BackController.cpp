@@ -10,9 +10,6 @@
 #include "platform/storage/Settings.h"
 #include "platform/time/Time.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
 using NS_BackEnd::BackInfo;
@@ -102,10 +99,8 @@ void BackController::Awake() {
 Platform::Routine BackController::Send(std::string url, std::optional<std::string> body, std::string method,
                                        BackInfo& backInfo, bool needAuth, Action onError, Action onSuccess,
                                        Action after) {
-    std::string verb = method;
-    std::transform(verb.begin(), verb.end(), verb.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    Platform::WebRequest request(std::move(url), verb);
+    // The web layer sends the verb in upper case, whatever case it is given in.
+    Platform::WebRequest request(std::move(url), std::move(method));
     if (body) {
         backInfo.jsonToSend = *body;
         request.SetBody(std::move(*body));

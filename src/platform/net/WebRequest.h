@@ -35,6 +35,7 @@ enum class DownloadKind : std::uint8_t { Text, Picture };
 /// abandons it: nothing is called and its connection is dropped. Main thread only.
 class WebRequest {
 public:
+    /// `method` in any letter case; it is sent in upper case.
     explicit WebRequest(std::string url, std::string method = "GET");
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
