@@ -26,6 +26,7 @@
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/desktop/DesktopReachability.h"
 #include "platform/services/desktop/DesktopServices.h"
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/AssetFolder.h"
@@ -331,6 +332,13 @@ int Run(const CommandLine& commandLine) {
             Platform::Log::CloseFile();
             return 2;
         }
+    }
+    // A backend on this machine is reachable without a network; playing offline reaches nothing.
+    if (auto* reachability =
+            dynamic_cast<Platform::DesktopReachability*>(Platform::NetworkReachability::service())) {
+        reachability->SetOffline(commandLine.offline);
+        reachability->SetBackendUrl(
+            [] { return QuorvexAstronaut::NS_Core::NS_Singleton::BackController::BaseUrl; });
     }
     if (auto* desktop = dynamic_cast<Platform::SdlWindow*>(window.get())) {
         Platform::AttachSdlInput(engine, *desktop);

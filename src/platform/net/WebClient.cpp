@@ -176,6 +176,23 @@ std::string CheckRequestUrl(std::string_view url) {
     return problem;
 }
 
+bool IsLoopbackUrl(std::string_view url) {
+    if (url.empty() || url.find("://") == std::string_view::npos) {
+        return false;
+    }
+    CURLU* parsed = curl_url();
+    const std::string text(url);
+    bool loopback = false;
+    char* host = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr) {
+        loopback = IsLoopbackHost(host);
+    }
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return loopback;
+}
+
 WebClient::WebClient(Engine& engine) : owner(engine) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

@@ -33,6 +33,9 @@ struct WebSettings {
 /// http only to this machine (127.0.0.0/8, ::1, localhost), so nothing readable leaves it.
 std::string CheckRequestUrl(std::string_view url);
 
+/// True when `url` is an address whose host is this machine (127.0.0.0/8, ::1, localhost).
+bool IsLoopbackUrl(std::string_view url);
+
 /// The engine's HTTP(S) client: every request in flight on one libcurl multi handle, whose
 /// connections stay open for reuse (keep-alive). Polled once per frame in the input phase with a
 /// single non-blocking poll of the sockets in use, so a frame with requests in flight and nothing

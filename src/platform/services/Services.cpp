@@ -47,7 +47,22 @@ void Vibration::Vibrate(int milliseconds) {
 void Vibration::SetService(std::unique_ptr<VibrationService> installed) { VibrationSlot() = std::move(installed); }
 VibrationService* Vibration::service() { return VibrationSlot().get(); }
 
+std::string_view ReachabilityKindName(ReachabilityKind kind) {
+    switch (kind) {
+    case ReachabilityKind::CarrierData:
+        return "mobile data";
+    case ReachabilityKind::LocalNetwork:
+        return "local network";
+    case ReachabilityKind::NotReachable:
+        break;
+    }
+    return "not reachable";
+}
+
 bool NetworkReachability::IsReachable() { return service() != nullptr && service()->IsReachable(); }
+ReachabilityKind NetworkReachability::Kind() {
+    return service() != nullptr ? service()->Kind() : ReachabilityKind::NotReachable;
+}
 void NetworkReachability::SetService(std::unique_ptr<ReachabilityService> installed) {
     ReachabilitySlot() = std::move(installed);
 }

@@ -1,5 +1,6 @@
 #include "platform/services/desktop/DesktopServices.h"
 
+#include "platform/services/desktop/DesktopReachability.h"
 #include "platform/services/desktop/LocalGamesService.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
@@ -58,11 +59,6 @@ public:
     }
 };
 
-class SystemReachability final : public ReachabilityService {
-public:
-    bool IsReachable() override { return SystemHasNetwork(); }
-};
-
 } // namespace
 
 bool SystemHasNetwork() {
@@ -83,7 +79,7 @@ bool SystemHasNetwork() {
 void InstallDesktopServices(const std::filesystem::path& analyticsFile) {
     Analytics::SetService(std::make_unique<FileAnalytics>(analyticsFile));
     Vibration::SetService(std::make_unique<ControllerRumble>());
-    NetworkReachability::SetService(std::make_unique<SystemReachability>());
+    NetworkReachability::SetService(std::make_unique<DesktopReachability>());
     const JsonValue games = Settings::Section("gamesService");
     const JsonValue* email = games.Find("email");
     GamesService::SetService(std::make_unique<LocalGamesService>(
