@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include "backend/LoadingScreen.h"
 #include "core/CanvasController.h"
 #include "core/GameController.h"
 #include "core/GameEvents.h"
@@ -17,6 +18,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "player/ItemFunctioning.h"
 #include "player/PlayerMovementOnlyTouch.h"
@@ -127,6 +129,10 @@ void Autopilot::Update() {
         // once on the way.
         if (++homeFrames > kScreenPause) {
             homeFrames = 0;
+            // The sign-in comes first: until it is over it covers every screen under it.
+            if (SignIn()) {
+                return;
+            }
             if (TapFirstOf({"BackStorySkip"}, "backstory") ||
                 TapFirstOf({"ControlsTutorial"}, "tutorial-controls")) {
                 return;
@@ -196,6 +202,21 @@ void Autopilot::Update() {
     }
     Steer();
     Shoot();
+}
+
+bool Autopilot::SignIn() {
+    std::vector<QuorvexAstronaut::NS_Core::NS_LoadingCanvasConfig::LoadingScreen*> screens;
+    gameObject().scene().FindObjectsOfType(screens);
+    for (const auto* screen : screens) {
+        // Nothing under the splash can be pressed yet.
+        if (screen->splashBg != nullptr && screen->splashBg->gameObject().activeInHierarchy()) {
+            return false;
+        }
+    }
+    // The backend's name as it is, then yes; offline, play on without the backend.
+    return TapFirstOf({"YesButton"}, "username-dialog") ||
+           TapFirstOf({"ContinueUsernameButton"}, "username") ||
+           TapFirstOf({"ContinueOfflineButton"}, "offline-choice");
 }
 
 void Autopilot::Look(std::string_view shot) {

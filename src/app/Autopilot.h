@@ -30,7 +30,9 @@ struct RunRecord {
     double wallSeconds = 0;
 };
 
-/// A bot that plays through touches only, as a player would: skips the back story, taps the start
+/// A bot that plays through touches only, as a player would: once the splash is over it takes the
+/// sign-in as it comes (a new player keeps the backend's name: continue, then yes; without a
+/// connection it continues offline), skips the back story, taps the start
 /// button on the home screen (and the controls card the first time), then holds and releases the
 /// left half of the screen to fly through the lane ahead that stays clear of hazards longest (read
 /// with physics queries on `hazardMask`, as a player reads the screen). It closes the pickups'
@@ -57,7 +59,7 @@ public:
     /// comes up.
     bool tour = false;
     /// Called on the frame each screen is first seen, before the bot taps on it, with the
-    /// screen's name ("splash", "backstory", "home", "settings", "tutorial-controls", "pause",
+    /// screen's name ("splash", "offline-choice", "username", "username-dialog", "backstory", "home", "settings", "tutorial-controls", "pause",
     /// "countdown", "tutorial-pickup", "continue", "continue-ads", "game-over").
     std::function<void(std::string_view)> onScreen;
     const std::vector<RunRecord>& records() const { return finished; }
@@ -68,6 +70,8 @@ private:
     bool TapFirstOf(std::initializer_list<std::string_view> names, std::string_view shot = {});
     /// Tells `onScreen` about the screen `shot`, once per name.
     void Look(std::string_view shot);
+    /// Answers the sign-in screen that is up, once the splash is over; false when none is.
+    bool SignIn();
     /// The continue or game-over screen that is up, as a shot's name.
     std::string_view RunEndScreen() const;
     void Steer();

@@ -84,7 +84,8 @@ public:
     void LoadItemInfo();
     void LoadAchievementInfo();
     void LoadOtherData();
-    /// The saved tokens into the backend client.
+    /// The saved tokens into the backend client, then the login screen's token check (when it is
+    /// known).
     void LoadJwtConfig();
     /// Entering the game: the loaded record, or a new one for a new player.
     void LoadAtStart();
@@ -95,6 +96,10 @@ public:
     /// Deletes the file and its backup; leaves alone one that could not be opened at start.
     void DeleteSavedData();
     void DeleteSavedGameAndCreateNewData();
+    /// Moves the save file and its backup aside (renamed beside them, as a damaged file is) and
+    /// forgets the loaded record: the next save starts a new file and nothing of the old one is
+    /// lost. Leaves alone a file that could not be opened at start.
+    void KeepSavedDataAside();
     /// Shows the back story to a player without a save file; true when it was shown.
     bool PlayBackStory();
 

@@ -18,6 +18,8 @@ public:
     /// Advances (with `update`) and checks the achievement `id`.
     virtual void CheckAchievements(int /*id*/, bool /*update*/) {}
     virtual void UpdateJourneymanAchievement() {}
+    /// Fetches the whole list from the backend into `achievementInfo`.
+    virtual void GetAllUserAchievementsFromBack() {}
 
     /// Set while the fire barrage runs: a killing hit of 100 then also counts for Supremacy.
     bool isBurstFire = false;

@@ -167,6 +167,9 @@ struct ScreensTuning {
     float bgFadeOutTime = 0.6f;
     float backStoryHoldImageTime = 3.5f;
     float backStoryTransitionTime = 0.8f;
+    /// A new player's name: characters (code points) at most and at least.
+    int usernameMaxLength = 16;
+    int usernameMinCharacterLength = 3;
     /// Gems of the first continue of a run; the price rises with the distance.
     int defaultContinueGemPrice = 10;
     /// Seconds the continue offer stands.
@@ -236,10 +239,10 @@ PLATFORM_JSON_FIELDS(TrapKindTuning, health, moveSpeed, backPushSpeed)
 PLATFORM_JSON_FIELDS(TimeTuning, gameOverSlowTimeDuration, slowGameOverCurve, slowEnemyCurve)
 PLATFORM_JSON_FIELDS(ScreensTuning, startFadeDuration, logoFadeInTime, holdLogoTime, logoFadeOutTime,
                      holdBgAfterLogoFadeOutTime, bgFadeOutTime, backStoryHoldImageTime,
-                     backStoryTransitionTime, defaultContinueGemPrice, continueOfferDuration,
-                     countdownDuration, maxCountRepetition, countdownFadeDuration, countdownScaleDuration,
-                     countdownScaleValueMin, countdownAlphaValueMin, countdownScalingCurve,
-                     countdownFadingCurve, gemTutorialText)
+                     backStoryTransitionTime, usernameMaxLength, usernameMinCharacterLength,
+                     defaultContinueGemPrice, continueOfferDuration, countdownDuration, maxCountRepetition,
+                     countdownFadeDuration, countdownScaleDuration, countdownScaleValueMin,
+                     countdownAlphaValueMin, countdownScalingCurve, countdownFadingCurve, gemTutorialText)
 PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor,
                      spiralMeteor, blackHole, gravityField, staticObstacle, rotatingMinScale,
                      rotatingMaxScale, enemyBulletSpeed, enemyBulletLifeSpan, showerMinSpeed, showerMaxSpeed,

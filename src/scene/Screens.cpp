@@ -1,6 +1,8 @@
 #include "scene/Screens.h"
 
 #include "backend/BackController.h"
+#include "backend/ConnectAgainButton.h"
+#include "backend/InternetController.h"
 #include "backend/LoadingScreen.h"
 #include "backend/SaveDataController.h"
 #include "backend/StoreAuthentication.h"
@@ -32,6 +34,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -40,6 +43,7 @@
 #include "platform/ui/UiBuilder.h"
 #include "player/ItemFunctioning.h"
 #include "scene/ItemStackScreen.h"
+#include "scene/LoginScreens.h"
 #include "services/AdsController.h"
 #include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
@@ -473,7 +477,7 @@ void BuildMainMenu(Screens& s) {
     RectTransform& panels = UiBuilder::Element(root, "MenuPanels");
     panels.Stretch();
     UiBuilder::Element(panels, "Tabs").gameObject().SetActive(false);
-    RectTransform& settings = s.ui.Panel(panels, {900, 780});
+    RectTransform& settings = s.ui.Panel(panels, {900, 900});
     settings.gameObject().SetName("SettingsPanel");
     UiBuilder::Place(settings, Anchor::Center, {0, -60});
     Text& heading = s.ui.Label(settings, "SETTINGS", Role::Heading);
@@ -492,7 +496,7 @@ void BuildMainMenu(Screens& s) {
         {"Vibration", "ui_icon_vibration_on", 1, &NS_Core::SettingsMenu::OnClickVibrationButton},
         {"Item stack", "ui_icon_item_stack", 0, nullptr},
     };
-    float y = 180;
+    float y = 240;
     for (const Row& row : rows) {
         Button& button = s.ui.IconTextButton(settings, row.icon, row.label, {720, 120}, Style::Secondary);
         button.gameObject().SetName(std::string(row.label) + "Switch");
@@ -516,6 +520,17 @@ void BuildMainMenu(Screens& s) {
         }
         y -= 140;
     }
+    // The sign-in row: its right end says whether the player is signed in; pressing it signs in again.
+    Button& account = s.ui.IconTextButton(settings, "ui_icon_user", "Account", {720, 120}, Style::Secondary);
+    account.gameObject().SetName("ConnectAgainButton");
+    Put(account, Anchor::Center, {0, y});
+    Text& status = s.ui.Label(RectOf(account), Buttons::ConnectAgainButton::kSignedOut, Role::Body,
+                              std::nullopt, Text::Anchor::MiddleRight);
+    Put(status, Anchor::Right, {-30, 0}, Vector2{300, 80});
+    auto& connect = account.gameObject().AddComponent<Buttons::ConnectAgainButton>();
+    connect.statusText = &status;
+    connect.button = &account;
+    account.AddListener([&connect] { connect.OnClickConnectAgainButton(); });
     s.canvases.mainMenuCanvas = &canvas.gameObject();
     s.canvases.menuButtons = &bar.gameObject();
     canvas.gameObject().SetActive(false);
@@ -618,13 +633,15 @@ void BuildLoading(Screens& s) {
     const ScreensTuning& t = s.input.tuning;
     Platform::Canvas& canvas = Screen(s, "LoadingCanvas", kLoadingOrder);
     RectTransform& root = canvas.rect();
+    auto& screen = canvas.gameObject().AddComponent<NS_Core::NS_LoadingCanvasConfig::LoadingScreen>();
+    BuildLoginScreens(s.ui, s.sprites, root, screen, t);
+    // The splash last, over the sign-in screens: nothing under it can be pressed until it is gone.
     RectTransform& splash = UiBuilder::Element(root, "Splash");
     splash.Stretch();
     auto& background = splash.gameObject().AddComponent<Image>(&s.sprites.Get("ui_splash_bg"));
     Image& logo = Picture(s, splash, "SplashLogo", "ui_splash_logo", {900, 420});
     UiBuilder::Place(RectOf(logo), Anchor::Center, {0, 20});
     logo.color.a = 0;
-    auto& screen = canvas.gameObject().AddComponent<NS_Core::NS_LoadingCanvasConfig::LoadingScreen>();
     screen.splashBg = &background;
     screen.splashLogo = &logo;
     screen.logoFadeInTime = t.logoFadeInTime;
@@ -632,6 +649,12 @@ void BuildLoading(Screens& s) {
     screen.logoFadeOutTime = t.logoFadeOutTime;
     screen.holdBgAfterLogoFadeOutTime = t.holdBgAfterLogoFadeOutTime;
     screen.bgFadeOutTime = t.bgFadeOutTime;
+    Platform::EventSystem::Of(s.scene.engine()).SetBackAction(canvas, [&screen] {
+        if (const Platform::GameObject* dialog = screen.changeUsernameWarningGui.usernameWarningGob;
+            dialog != nullptr && dialog->activeInHierarchy()) {
+            screen.OnClickNoAreYouSureButton();
+        }
+    });
     s.canvases.loadingCanvas = &canvas.gameObject();
 }
 
@@ -678,6 +701,7 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     scene.CreateObject("AchievementController").AddComponent<NS_Core::NS_Singleton::AchievementController>();
     scene.CreateObject("InAppRatingController").AddComponent<NS_Core::NS_Singleton::InAppRatingController>();
     scene.CreateObject("BackController").AddComponent<NS_Core::NS_Singleton::BackController>();
+    scene.CreateObject("InternetController").AddComponent<NS_Core::NS_Singleton::InternetController>();
     scene.CreateObject("StoreAuthentication").AddComponent<NS_Core::NS_Singleton::StoreAuthentication>();
     scene.CreateObject("SaveDataController").AddComponent<NS_Core::NS_Singleton::SaveDataController>();
 }

@@ -52,7 +52,10 @@ struct StartWorld : TestSupport::TestWorld {
     Platform::Image& logo = Create("splash logo", &bg.gameObject()).AddComponent<Platform::Image>();
     Platform::GameObject& backdrop = Create("backdrop", &screenObject);
     Platform::GameObject& busy = Create("busy", &screenObject);
+    Platform::GameObject& offlineChoice = Create("offline choice", &screenObject);
     LoadingScreen* screen = nullptr;
+    /// The frame the offline choice was first seen, -1 before.
+    std::int64_t offlineChoiceFrame = -1;
     std::vector<Sample> samples;
 
     StartWorld(const Durations& d, bool saveFileExists) {
@@ -75,6 +78,8 @@ struct StartWorld : TestSupport::TestWorld {
         screen->splashBg = &bg;
         screen->bgImage = &backdrop;
         screen->loading = &busy;
+        offlineChoice.SetActive(false);
+        screen->offlineModeButtons = &offlineChoice;
         screen->logoFadeInTime = d.logoFadeIn;
         screen->holdLogoTime = d.holdLogo;
         screen->logoFadeOutTime = d.logoFadeOut;
@@ -86,13 +91,21 @@ struct StartWorld : TestSupport::TestWorld {
         Platform::Time::SetTimeScale(1);
     }
 
-    /// Runs frames until the home screen shows (at most `limit`), sampling after each.
+    /// Runs frames until the home screen shows (at most `limit`), sampling after each. Nothing
+    /// here signs in, so the offline choice comes; Continue offline is pressed as soon as the
+    /// splash no longer covers it.
     void Run(int limit) {
         for (int i = 0; i < limit && !home.activeSelf(); ++i) {
+            if (offlineChoice.activeInHierarchy() && !bg.gameObject().activeSelf()) {
+                screen->OnClickContinueOffline();
+            }
             Frames(1);
             samples.push_back({Platform::Time::frameCount(), logo.color.a, bg.color.a,
                                bg.gameObject().activeSelf(), backStory.activeSelf(), home.activeSelf(),
                                screenObject.activeSelf()});
+            if (offlineChoice.activeInHierarchy() && offlineChoiceFrame < 0) {
+                offlineChoiceFrame = Platform::Time::frameCount();
+            }
         }
     }
     /// The first frame from `from` on where `holds` is true; -1 when none.
@@ -127,6 +140,7 @@ TEST(LoadingScreen, TheSplashPlaysItsFiveStepsInGameTimeThenEntersTheGame) {
         Platform::Time::SetTimeScale(c.timeScale);
         w.Run(60 * 20);
         ASSERT_TRUE(w.home.activeSelf()) << "the game is entered";
+        EXPECT_GE(w.offlineChoiceFrame, 0) << "without a sign-in the offline choice came first";
         ASSERT_FALSE(w.samples.empty());
         EXPECT_FLOAT_EQ(w.samples.front().logoAlpha, 0) << "the logo starts hidden";
         EXPECT_TRUE(w.samples.front().bgShown);
@@ -153,7 +167,7 @@ TEST(LoadingScreen, TheSplashPlaysItsFiveStepsInGameTimeThenEntersTheGame) {
         EXPECT_NEAR(static_cast<float>(bgFading - logoGone), frames(d.holdBg), kSlack);
         EXPECT_NEAR(static_cast<float>(bgHidden - bgFading), frames(d.bgFadeOut), kSlack);
         EXPECT_GE(homeShown, bgHidden);
-        EXPECT_LE(homeShown, bgHidden + 1) << "the game is entered as the splash ends";
+        EXPECT_LE(homeShown, bgHidden + 1) << "Continue offline enters the game as the splash ends";
 
         // The logo's path: 0 up to 1, held, down to 0; the backdrop waits for the logo.
         bool sawFadeIn = false;
@@ -189,5 +203,6 @@ TEST(LoadingScreen, TheSplashPlaysItsFiveStepsInGameTimeThenEntersTheGame) {
         }
         EXPECT_FALSE(w.backdrop.activeSelf());
         EXPECT_FALSE(w.busy.activeSelf());
+        EXPECT_FALSE(w.offlineChoice.activeSelf());
     }
 }

@@ -1,3 +1,4 @@
+#include "backend/LoadingScreen.h"
 #include "core/CanvasController.h"
 #include "core/GameController.h"
 #include "core/UiGraphicAssets.h"
@@ -126,8 +127,20 @@ struct Session {
         return full;
     }
 
-    /// The back story of a new player, once the splash over it is gone, skipped.
+    /// The splash over the loading screen is still there.
+    bool SplashUp() const {
+        std::vector<NS_Core::NS_LoadingCanvasConfig::LoadingScreen*> loading;
+        engine.activeScene()->FindObjectsOfType(loading);
+        return !loading.empty() && loading.front()->splashBg != nullptr &&
+               loading.front()->splashBg->gameObject().activeInHierarchy();
+    }
+
+    /// The back story of a new player, once the splash over it is gone and the player has chosen
+    /// to play offline (nothing signs in here), skipped.
     void SkipBackStory() {
+        ASSERT_TRUE(Until([this] { return Find("ContinueOfflineButton") != nullptr && !SplashUp(); }, 600))
+            << "the offline choice of a start without a sign-in";
+        Tap("ContinueOfflineButton");
         ASSERT_TRUE(
             Until([this] { return Find("BackStorySkip") != nullptr && !Up(screens().loadingCanvas); }, 600))
             << "a new player's back story";
