@@ -1,8 +1,8 @@
 #include "backend/SaveDataController.h"
 
 #include "backend/BackController.h"
-#include "backend/LoadingScreen.h"
 #include "backend/SaveDataCodec.h"
+#include "backend/SaveDataControllerBackEnd.h"
 #include "backend/StoreAuthentication.h"
 #include "core/CanvasController.h"
 #include "core/FXAudioController.h"
@@ -472,9 +472,6 @@ void SaveDataController::LoadJwtConfig() {
         Platform::Log::RegisterSecret(loadedSaveData->jwtAccess);
         Platform::Log::RegisterSecret(loadedSaveData->jwtRefresh);
     }
-    if (loadingScreen != nullptr) {
-        loadingScreen->CheckForJwt();
-    }
 }
 
 void SaveDataController::LoadAtStart() {
@@ -514,9 +511,21 @@ void SaveDataController::LoadCurrency() {
     if (game == nullptr) {
         return;
     }
-    // Signed in, the balances and the best distance come from the backend with the login; the
-    // game plays offline until then.
-    if (!StoreAuthentication::IsSignedIn() && loadedSaveData) {
+    // Signed in, the balances and the best distance come from the backend with the login; a
+    // better distance kept on this device goes to the backend first.
+    if (BackController* back = BackController::controller;
+        StoreAuthentication::IsSignedIn() && back != nullptr) {
+        float& backBest = back->loginInfo.loginResponse.user.metersHighScore;
+        if (loadedSaveData && loadedSaveData->metersPassedHighScore > backBest) {
+            game->metersPassedHighscore = loadedSaveData->metersPassedHighScore;
+            backBest = loadedSaveData->metersPassedHighScore;
+            if (SaveDataControllerBackEnd* sync = SaveDataControllerBackEnd::controller) {
+                sync->SendScoreWithMeters(false, {}, {}, 0, 0);
+            }
+        }
+        game->metersPassedHighscore = backBest;
+        SaveDataControllerBackEnd::UpdateCurrencyInfoTakenFromBack();
+    } else if (loadedSaveData) {
         game->metersPassedHighscore = loadedSaveData->metersPassedHighScore;
         game->starsCollectedSum = loadedSaveData->starsCollectedSum;
         game->gemsSum = loadedSaveData->honorPointsSum;
@@ -546,33 +555,6 @@ void SaveDataController::DeleteSavedData() {
         std::filesystem::remove(BackupFilePath(), error);
     }
     previousGood.reset();
-}
-
-void SaveDataController::KeepSavedDataAside() {
-    loadedSaveData.reset();
-    // The bytes of the old file would otherwise become the backup of the next one.
-    previousGood.reset();
-    if (fileBlocked) {
-        Platform::Log::Warning("save: the save file that could not be opened is left where it is");
-        return;
-    }
-    std::vector<std::filesystem::path> files{SaveFilePath()};
-    if (!backupBlocked) {
-        files.push_back(BackupFilePath());
-    }
-    for (const std::filesystem::path& file : files) {
-        std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
-            continue;
-        }
-        std::string why;
-        if (const std::optional<std::filesystem::path> aside = Platform::KeepAside(file, &why)) {
-            Platform::Log::Info("save: {0} is kept as {1}", file.filename().string(),
-                                aside->filename().string());
-        } else {
-            Platform::Log::Error("save: {0} cannot be kept aside ({1})", file.filename().string(), why);
-        }
-    }
 }
 
 void SaveDataController::DeleteSavedGameAndCreateNewData() {

@@ -1,6 +1,7 @@
 #include "core/ContinueButton.h"
 
 #include "backend/InternetController.h"
+#include "backend/SaveDataControllerBackEnd.h"
 #include "core/CanvasController.h"
 #include "core/GameController.h"
 #include "core/GraphicController.h"
@@ -109,7 +110,17 @@ void ContinueButton::OnClickContinueButton(bool skip) {
     Platform::Analytics::CustomEvent("Skip_Button");
     UI_AudioController::Play(&UI_AudioController::GuiAudioPool::buy);
     game->AddToGemsAll(-price);
+    const int countedBefore = game->offlineModeStorage.gemsToSend;
     game->OfflineStorageAddStarsAndGems(0, -price);
+    if (auto* sync = NS_Singleton::SaveDataControllerBackEnd::controller) {
+        // Counted offline and delivered after all: the counters must not send the price again.
+        const int counted = game->offlineModeStorage.gemsToSend - countedBefore;
+        sync->SendScore(0, -price, {}, [counted] {
+            if (GameController* run = GameController::controller) {
+                run->offlineModeStorage.gemsToSend -= counted;
+            }
+        });
+    }
     game->UpdateGemsText();
     game->SaveProgress();
     UIEvents::RaiseOnClickContinueButton();
@@ -133,6 +144,9 @@ void GiveUpButton::OnClickGiveUpButton() {
     }
     Platform::Analytics::CustomEvent("Give_Up_Button");
     VibrationController::Vibrate(kClickVibration);
+    if (auto* sync = NS_Singleton::SaveDataControllerBackEnd::controller) {
+        sync->SendScoreWithMeters(true, {}, {}, 0, 0);
+    }
     if (GameController* game = GameController::controller) {
         game->UpdateGemsText();
     }

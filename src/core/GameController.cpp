@@ -110,6 +110,8 @@ void GameController::OnQuit() {
     objectsDestroyed = 0;
     metersPassed = 0;
     gemsCurrent = 0;
+    starsCollectedOffline = 0;
+    gemsCurrentOffline = 0;
     restartGameBreakCoroutine = true;
     metersPassedAdCheckBackUp = finishedRun;
     starsCollected = 0;
@@ -222,7 +224,9 @@ void GameController::AddToMeters(float meters) {
 }
 
 void GameController::AddToStarsCollected(int amount) {
+    const int countedBefore = offlineModeStorage.starsToSend;
     OfflineStorageAddStarsAndGems(amount, 0);
+    starsCollectedOffline += offlineModeStorage.starsToSend - countedBefore;
     starsCollected += amount;
     starsCollectedSum += amount;
     Show(scoreText, Platform::Format("{0}", starsCollected));
@@ -249,7 +253,9 @@ void GameController::AddToDestroyedObjects(int objects) {
     if (honorPointsObjectsDestroyedWorth > 0 && objectsDestroyed % honorPointsObjectsDestroyedWorth == 0) {
         AddToGemsCurrent(1);
         AddToGemsAll(1);
+        const int countedBefore = offlineModeStorage.gemsToSend;
         OfflineStorageAddStarsAndGems(0, 1);
+        gemsCurrentOffline += offlineModeStorage.gemsToSend - countedBefore;
         FXAudioController::Play(&FXAudioController::FxPool::gemPickUp);
         UpdateGemsText();
         if (TutorialController* tutorial = TutorialController::controller) {

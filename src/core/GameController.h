@@ -63,6 +63,10 @@ public:
     float metersPassed = 0;
     int starsCollected = 0;
     Platform::ObscuredInt gemsCurrent = 0;
+    /// The part of `starsCollected` and `gemsCurrent` also counted in `offlineModeStorage`, so a
+    /// result that fails to reach the backend is not counted there a second time.
+    int starsCollectedOffline = 0;
+    int gemsCurrentOffline = 0;
     int objectsDestroyed = 0;
     int continueScreenCounter = 0;
     /// The distance, surviving the reset on quit (advertisement rules read it).

@@ -1,5 +1,6 @@
 #include "core/PauseButton.h"
 
+#include "backend/SaveDataControllerBackEnd.h"
 #include "core/GameController.h"
 #include "core/GameEvents.h"
 #include "core/UIEvents.h"
@@ -69,6 +70,9 @@ void PauseButton::OnClickPauseButton() {
 void PauseButton::OnClickYesButton() {
     VibrationController::Vibrate(kClickVibration);
     UI_AudioController::Play(&UI_AudioController::GuiAudioPool::close);
+    if (auto* sync = NS_Singleton::SaveDataControllerBackEnd::controller) {
+        sync->SendScoreWithMeters(true, {}, {}, 0, 0);
+    }
     UIEvents::RaiseOnClickQuitGame();
 }
 

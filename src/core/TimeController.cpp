@@ -1,6 +1,7 @@
 #include "core/TimeController.h"
 
 #include "backend/SaveDataController.h"
+#include "backend/SaveDataControllerBackEnd.h"
 #include "core/CanvasController.h"
 #include "core/FXAudioController.h"
 #include "core/GameController.h"
@@ -123,6 +124,20 @@ void TimeController::SetBeaconToLastPosition() {
 
 void TimeController::AfterSlowContinueAction() {
     SetBeaconToLastPosition();
+    GameController* game = GameController::controller;
+    if (SaveDataControllerBackEnd* sync = SaveDataControllerBackEnd::controller;
+        sync != nullptr && game != nullptr) {
+        const int gems = game->gemsCurrent;
+        // Only the reported gems leave the run: the report may land after more were earned.
+        sync->SendScoreWithMeters(
+            false,
+            [gems] {
+                if (GameController* run = GameController::controller) {
+                    run->gemsCurrent = std::max(0, run->gemsCurrent - gems);
+                }
+            },
+            {}, 0, gems);
+    }
     if (CanvasController* canvases = CanvasController::controller) {
         canvases->GoFromGameScreenToContinueScreen();
     }
@@ -130,6 +145,9 @@ void TimeController::AfterSlowContinueAction() {
 
 void TimeController::AfterSlowGameOverAction() {
     SetBeaconToLastPosition();
+    if (SaveDataControllerBackEnd* sync = SaveDataControllerBackEnd::controller) {
+        sync->SendScoreWithMeters(true, {}, {}, 0, 0);
+    }
     if (CanvasController* canvases = CanvasController::controller) {
         canvases->GoFromGameScreenToGameOverScreen();
     }
