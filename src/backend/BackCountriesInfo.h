@@ -3,6 +3,11 @@
 #include "backend/SavableObject.h"
 
 #include <string>
+#include <utility>
+
+namespace Platform {
+struct Sprite;
+}
 
 namespace QuorvexAstronaut::NS_Core {
 
@@ -17,7 +22,15 @@ struct BackCountriesInfo : SavableObject {
         visit("imgPath", self.imgPath);
     }
 
-    BackCountriesInfo DeepCopy() const { return *this; }
+    BackCountriesInfo() = default;
+    BackCountriesInfo(int countryId, int flagArrayId, std::string countryName, std::string iso,
+                      std::string flagPath, const Platform::Sprite* sprite)
+        : id(countryId), countryFlagArrayId(flagArrayId), name(std::move(countryName)),
+          isoCode(std::move(iso)), imgPath(std::move(flagPath)), flagSprite(sprite) {}
+
+    BackCountriesInfo DeepCopy() const {
+        return BackCountriesInfo(id, countryFlagArrayId, name, isoCode, imgPath, flagSprite);
+    }
 
     int id = 0;
     /// The entry's position in the list.
@@ -25,6 +38,8 @@ struct BackCountriesInfo : SavableObject {
     std::string name;
     std::string isoCode;
     std::string imgPath;
+    /// The flag once a screen has it in memory; never saved nor sent (the sprite library owns it).
+    const Platform::Sprite* flagSprite = nullptr;
 };
 
 } // namespace QuorvexAstronaut::NS_Core
