@@ -1,6 +1,7 @@
 #include "backend/SaveDataController.h"
 
 #include "backend/BackController.h"
+#include "backend/LoadingScreen.h"
 #include "backend/SaveDataCodec.h"
 #include "backend/SaveDataControllerBackEnd.h"
 #include "backend/StoreAuthentication.h"
@@ -472,6 +473,9 @@ void SaveDataController::LoadJwtConfig() {
         Platform::Log::RegisterSecret(loadedSaveData->jwtAccess);
         Platform::Log::RegisterSecret(loadedSaveData->jwtRefresh);
     }
+    if (loadingScreen != nullptr) {
+        loadingScreen->CheckForJwt();
+    }
 }
 
 void SaveDataController::LoadAtStart() {
@@ -555,6 +559,33 @@ void SaveDataController::DeleteSavedData() {
         std::filesystem::remove(BackupFilePath(), error);
     }
     previousGood.reset();
+}
+
+void SaveDataController::KeepSavedDataAside() {
+    loadedSaveData.reset();
+    // The bytes of the old file would otherwise become the backup of the next one.
+    previousGood.reset();
+    if (fileBlocked) {
+        Platform::Log::Warning("save: the save file that could not be opened is left where it is");
+        return;
+    }
+    std::vector<std::filesystem::path> files{SaveFilePath()};
+    if (!backupBlocked) {
+        files.push_back(BackupFilePath());
+    }
+    for (const std::filesystem::path& file : files) {
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+            continue;
+        }
+        std::string why;
+        if (const std::optional<std::filesystem::path> aside = Platform::KeepAside(file, &why)) {
+            Platform::Log::Info("save: {0} is kept as {1}", file.filename().string(),
+                                aside->filename().string());
+        } else {
+            Platform::Log::Error("save: {0} cannot be kept aside ({1})", file.filename().string(), why);
+        }
+    }
 }
 
 void SaveDataController::DeleteSavedGameAndCreateNewData() {
