@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace QuorvexAstronaut::NS_Core::NS_Singleton;
@@ -216,4 +218,52 @@ TEST(TimeController, AGameOverWhilePausedStartsNoSlowMotionAndAQuitStopsOne) {
         EXPECT_EQ(save.saves, 0) << "no end of run after a quit";
     }
     Platform::Time::SetFixedDeltaTime(0.02f);
+}
+
+TEST(TimeController, ParseDateTimeTakesTheLeadingDateAndTheFirstTimeOfDay) {
+    using std::chrono::sys_days;
+    using namespace std::chrono_literals;
+    const sys_days march5{std::chrono::year{2024} / 3 / 5};
+    struct Case {
+        const char* text;
+        std::optional<TimeController::DateTime> expected;
+    };
+    const Case cases[] = {
+        {"2024-03-05T07:08:09.123Z", march5 + 7h + 8min + 9s},
+        {"2024-03-05T07:08:09+05:30", march5 + 7h + 8min + 9s},
+        {"2024-03-05T07:08:09-0800", march5 + 7h + 8min + 9s},
+        {"2024-03-05 07:08:09", march5 + 7h + 8min + 9s},
+        {"2024-03-05, starting at 18:30:00 sharp", march5 + 18h + 30min},
+        {"2024-03-05T107:08:09", march5 + 7h + 8min + 9s},
+        {"2024-03-05", march5},
+        {"2024-02-29T23:59:59Z", sys_days{std::chrono::year{2024} / 2 / 29} + 23h + 59min + 59s},
+        {"2023-02-29T10:00:00Z", std::nullopt},
+        {"2024-13-01T10:00:00Z", std::nullopt},
+        {"2024-03-05T24:00:00Z", std::nullopt},
+        {"2024-03-05T07:60:00Z", std::nullopt},
+        {" 2024-03-05T07:08:09Z", std::nullopt},
+        {"07:08:09 2024-03-05", std::nullopt},
+        {"24-03-05T07:08:09Z", std::nullopt},
+        {"garbage", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<TimeController::DateTime> parsed = TimeController::ParseDateTime(c.text);
+        ASSERT_EQ(parsed.has_value(), c.expected.has_value());
+        if (parsed) {
+            EXPECT_EQ(*parsed, *c.expected) << TimeController::FormatDateTime(*parsed);
+        }
+    }
+}
+
+TEST(TimeController, TheClockIsUnsetUntilTheServerAnswers) {
+    // No backend client at all: nothing is asked, and the clock reads the zero date plus the time
+    // the game has run.
+    TimeWorld world;
+    EXPECT_FALSE(world.time.hasCurrentDateTime);
+    EXPECT_EQ(world.time.currentDateTime, TimeController::DateTime{});
+    EXPECT_EQ(TimeController::FormatDateTime(world.time.currentDateTime), "1970-01-01T00:00:00Z");
+    world.Frames(60 * 3 + 30);
+    EXPECT_EQ(world.time.GetCurrentDateTime(), TimeController::DateTime{} + std::chrono::seconds{3});
 }
