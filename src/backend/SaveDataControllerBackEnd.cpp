@@ -149,9 +149,6 @@ Platform::Routine SaveDataControllerBackEnd::StoreResult(std::shared_ptr<const R
     const auto answer =
         Platform::FromJsonText<NS_BackEnd::BackStoreResultResponseInfo>(storeResultInfo.responseJson, &error);
     if (GameController* game = GameController::controller; game != nullptr && send->sendCurrent) {
-        // The backend now has the run's offline-counted part too: it must not go out again.
-        game->offlineModeStorage.starsToSend -= send->starsCountedOffline;
-        game->offlineModeStorage.gemsToSend -= send->gemsCountedOffline;
         TakeFromRun(*game, send->post.numOfStarsReached, static_cast<int>(send->post.honorPoints),
                     send->starsCountedOffline);
     }

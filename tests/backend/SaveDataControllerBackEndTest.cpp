@@ -99,6 +99,13 @@ struct Sync : WithServer, TestSupport::TestWorld {
         EXPECT_EQ(outcome.successes, 1) << back.loginInfo.responseJson;
         return back.loginInfo.loginResponse.user;
     }
+    /// The network back after a loss, which signed the player out: signed in again as the game does.
+    void BackOnline() {
+        services.reachability->reachable = true;
+        store.SocialLogin({}, {});
+        Frames(1);
+        Login();
+    }
     void ServerDown() {
         ASSERT_TRUE(
             BackController::SetBaseUrl("http://127.0.0.1:" + std::to_string(TestSupport::ClosedPort())));
@@ -231,33 +238,26 @@ TEST(SaveDataControllerBackEnd, AResultTheServerNeverGotIsDeliveredAtTheNextLogi
 TEST(SaveDataControllerBackEnd, AFailedRunResultAddsOnlyWhatTheRunHadNotCountedOffline) {
     Sync s;
     s.Login();
-    // Offline for part of the run: those pickups are counted offline as they happen.
+    // Offline for the first part of the run: those pickups are counted offline as they happen,
+    // and the login back delivers them.
     s.services.reachability->reachable = false;
     s.game.AddToStarsCollected(4);
-    s.services.reachability->reachable = true;
-    s.game.AddToStarsCollected(6);
     ASSERT_EQ(s.game.offlineModeStorage, (NS_Core::OfflineModeStorage{4, 0}));
+    s.BackOnline();
+    ASSERT_EQ(s.game.offlineModeStorage, NS_Core::OfflineModeStorage{});
+    s.game.AddToStarsCollected(6);
     s.game.gemsCurrent = 1;
 
     s.ServerDown();
     s.sync.SendScoreWithMeters(true, {}, {}, 0, 0);
     ASSERT_TRUE(s.Settle());
-    EXPECT_EQ(s.game.offlineModeStorage, (NS_Core::OfflineModeStorage{10, 1}));
+    EXPECT_EQ(s.game.offlineModeStorage, (NS_Core::OfflineModeStorage{6, 1}))
+        << "the 4 stars counted offline were not counted again";
 
     s.ServerUp();
     s.Login();
     EXPECT_EQ(s.Profile().currentStarHuntScore, 10);
     EXPECT_EQ(s.Profile().honorPoints, 1);
-
-    // A run result that does reach the server takes its offline-counted part back out.
-    s.services.reachability->reachable = false;
-    s.game.AddToStarsCollected(3);
-    s.services.reachability->reachable = true;
-    ASSERT_EQ(s.game.offlineModeStorage, (NS_Core::OfflineModeStorage{3, 0}));
-    s.sync.SendScoreWithMeters(true, {}, {}, 0, 0);
-    ASSERT_TRUE(s.Settle());
-    EXPECT_EQ(s.game.offlineModeStorage, NS_Core::OfflineModeStorage{});
-    EXPECT_EQ(s.Profile().currentStarHuntScore, 13);
 }
 
 TEST(SaveDataControllerBackEnd, AContinueBoughtOfflineCountsThePriceOnceAndStillTriesToSendIt) {
@@ -284,8 +284,7 @@ TEST(SaveDataControllerBackEnd, AContinueBoughtOfflineCountsThePriceOnceAndStill
     EXPECT_EQ(s.game.offlineModeStorage, NS_Core::OfflineModeStorage{})
         << "so the counted price is not sent again";
 
-    s.services.reachability->reachable = true;
-    s.Login();
+    s.BackOnline();
     EXPECT_EQ(s.game.offlineModeStorage, NS_Core::OfflineModeStorage{});
     EXPECT_EQ(s.Profile().honorPoints, 25);
 }
