@@ -3,7 +3,10 @@
 #include "core/CanvasController.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "support/TempFolder.h"
 #include "support/TestWorld.h"
 
@@ -204,5 +207,49 @@ TEST(LoadingScreen, TheSplashPlaysItsFiveStepsInGameTimeThenEntersTheGame) {
         EXPECT_FALSE(w.backdrop.activeSelf());
         EXPECT_FALSE(w.busy.activeSelf());
         EXPECT_FALSE(w.offlineChoice.activeSelf());
+    }
+}
+
+TEST(LoadingScreen, TheUsernameIsCheckedAsItIsTyped) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+        const char* message; // "" when the name may be sent
+    };
+    const Case cases[] = {
+        {"Pilot ", "Pilot", ""},
+        {"Pilot  ", "Pilot ", ""},
+        {"ab", "ab", "Username can't be less than 3 characters."},
+        {"ab ", "ab", "Username can't be less than 3 characters."},
+        {"abc", "abc", ""},
+        {"Sixteen_Letters1", "Sixteen_Letters1", ""},
+        {"Seventeen_Letters", "Seventeen_Letters", "Username is longer than 16 characters."},
+        {"", "", "Username is not valid."},
+        {" ", "", "Username is not valid."},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", ""}, // three letters in five bytes
+    };
+    TestSupport::TestWorld world;
+    Platform::GameObject& root = world.Create("username screen");
+    auto& screen = root.AddComponent<LoadingScreen>();
+    auto& field = world.Create("field", &root).AddComponent<Platform::InputField>();
+    auto& message = world.Create("message", &root).AddComponent<Platform::Text>();
+    auto& next = world.Create("continue", &root).AddComponent<Platform::Button>();
+    field.onValueChanged = [&screen](const std::string&) { screen.OnFieldValueChanged(); };
+    screen.changeUsernameGui.usernameMaxLength = 16;
+    screen.changeUsernameGui.usernameMinCharacterLength = 3;
+    screen.changeUsernameGui.inputField = &field;
+    screen.changeUsernameGui.responseText = &message;
+    screen.changeUsernameGui.continueButton = &next;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        // From a valid name each time, so that every case changes the text.
+        field.SetText("Valid_Name");
+        ASSERT_TRUE(next.interactable());
+        field.SetText(c.typed);
+        EXPECT_EQ(field.text(), c.kept);
+        const bool valid = std::string(c.message).empty();
+        EXPECT_EQ(message.gameObject().activeSelf(), !valid);
+        EXPECT_EQ(message.text(), c.message);
+        EXPECT_EQ(next.interactable(), valid);
     }
 }

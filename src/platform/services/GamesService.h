@@ -18,6 +18,17 @@ public:
     virtual std::string localUserId() const = 0;
     /// The account's e-mail address, "" when the player gave none.
     virtual std::string email() const = 0;
+    /// Reports how far the signed-in player is with the service's achievement `achievementId`,
+    /// in percent (0..100; 100 unlocks it). `done`, when given, gets whether the service kept it.
+    /// A service without achievements keeps nothing.
+    virtual void ReportProgress(const std::string& achievementId, double percent,
+                                std::function<void(bool kept)> done) {
+        (void)achievementId;
+        (void)percent;
+        if (done) {
+            done(false);
+        }
+    }
 };
 
 class GamesService {
@@ -26,6 +37,9 @@ public:
     static void Authenticate(std::function<void(bool signedIn)> done);
     static std::string LocalUserId();
     static std::string Email();
+    /// Nothing without a service: the report is not kept.
+    static void ReportProgress(const std::string& achievementId, double percent,
+                               std::function<void(bool kept)> done = {});
     static void SetService(std::unique_ptr<GamesServiceClient> service);
     static GamesServiceClient* service();
 };

@@ -76,6 +76,14 @@ void GamesService::Authenticate(std::function<void(bool signedIn)> done) {
     }
 }
 std::string GamesService::LocalUserId() { return service() != nullptr ? service()->localUserId() : ""; }
+void GamesService::ReportProgress(const std::string& achievementId, double percent,
+                                  std::function<void(bool kept)> done) {
+    if (GamesServiceClient* installed = service()) {
+        installed->ReportProgress(achievementId, percent, std::move(done));
+    } else if (done) {
+        done(false);
+    }
+}
 std::string GamesService::Email() { return service() != nullptr ? service()->email() : ""; }
 void GamesService::SetService(std::unique_ptr<GamesServiceClient> installed) { GamesSlot() = std::move(installed); }
 GamesServiceClient* GamesService::service() { return GamesSlot().get(); }

@@ -1,8 +1,14 @@
 #include "platform/services/desktop/LocalGamesService.h"
 
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/services/NetworkReachability.h"
 #include "platform/storage/CredentialStore.h"
+#include "platform/storage/FileIO.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
 
 #include <utility>
 
@@ -34,6 +40,51 @@ void LocalGamesService::Authenticate(std::function<void(bool signedIn)> done) {
     if (done) {
         done(signedIn);
     }
+}
+
+void LocalGamesService::ReportProgress(const std::string& achievementId, double percent,
+                                       std::function<void(bool kept)> done) {
+    const auto answer = [&done](bool kept) {
+        if (done) {
+            done(kept);
+        }
+    };
+    if (!signedIn || achievementId.empty() || !std::isfinite(percent)) {
+        Log::Warning("games service: achievement report refused ({0})",
+                     !signedIn ? "not signed in" : "no achievement or no percentage");
+        answer(false);
+        return;
+    }
+    const std::filesystem::path file = AchievementsFile();
+    JsonValue kept = JsonValue::MakeObject();
+    std::error_code missing;
+    if (std::filesystem::exists(file, missing)) {
+        std::string error;
+        std::optional<JsonValue> read = LoadJsonFile(file, &error);
+        if (read && read->IsObject()) {
+            kept = std::move(*read);
+        } else {
+            const std::optional<std::filesystem::path> aside = KeepAside(file, &error);
+            Log::Warning("games service: {0} is not readable ({1}); {2}", file.filename().string(), error,
+                         aside ? "kept as " + aside->filename().string() + ", started afresh"
+                               : "left as it is");
+            if (!aside) {
+                answer(false);
+                return;
+            }
+        }
+    }
+    const double clamped = std::clamp(percent, 0.0, 100.0);
+    JsonValue& entry = kept[achievementId];
+    entry = JsonValue(std::max(entry.AsDouble(0), clamped));
+    std::string error;
+    if (!WriteFileAtomically(file, DumpJson(kept, 2) + "\n", &error)) {
+        Log::Warning("games service: the achievement report cannot be written ({0})", error);
+        answer(false);
+        return;
+    }
+    Log::Info("games service: achievement {0} at {1} %", achievementId, entry.AsDouble());
+    answer(true);
 }
 
 } // namespace Platform
