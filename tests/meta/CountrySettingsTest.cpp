@@ -188,7 +188,7 @@ TEST(CountrySettings, RowsBeyondTheListAreDestroyedFromTheLast) {
     world.Open();
 
     const std::vector<CountryScrollItem*> kept(prepared.begin(), prepared.begin() + 50);
-    EXPECT_EQ(world.panel().countryScrollItems, kept);
+    ASSERT_EQ(world.panel().countryScrollItems, kept) << "the first fifty rows stay, in order";
     EXPECT_EQ(content.childCount(), 50) << "the ten surplus rows are gone from the list";
     for (int i = 0; i < 50; ++i) {
         const CountryScrollItem& row = *kept[static_cast<std::size_t>(i)];
