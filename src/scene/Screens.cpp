@@ -42,6 +42,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiBuilder.h"
 #include "player/ItemFunctioning.h"
+#include "scene/CountryScreen.h"
 #include "scene/ItemStackScreen.h"
 #include "scene/LoginScreens.h"
 #include "services/AdsController.h"
@@ -482,6 +483,12 @@ void BuildMainMenu(Screens& s) {
     UiBuilder::Place(settings, Anchor::Center, {0, -60});
     Text& heading = s.ui.Label(settings, "SETTINGS", Role::Heading);
     Put(heading, Anchor::Top, {0, -45}, Vector2{700, 90});
+    // The country settings, opened from here until the leaderboard screen opens them.
+    GameObject& countryScreen = BuildCountryScreen(s.scene, s.ui, kMainMenuOrder + 1).canvas;
+    Button& country = s.ui.TextButton(settings, "COUNTRY", {240, 120}, Style::Secondary);
+    country.gameObject().SetName("CountryButton");
+    Put(country, Anchor::TopRight, {-25, -20});
+    country.AddListener([&countryScreen] { countryScreen.SetActive(true); });
     auto& menu = settings.gameObject().AddComponent<NS_Core::SettingsMenu>();
     menu.fillImages = {nullptr, nullptr, nullptr, nullptr};
     struct Row {
