@@ -1,6 +1,9 @@
 #include "core/CanvasController.h"
 
+#include "backend/SaveDataController.h"
+#include "backend/StoreAuthentication.h"
 #include "core/GameController.h"
+#include "core/TimeController.h"
 #include "core/UIEvents.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -107,8 +110,12 @@ void CanvasController::GoFromGameScreenToGameOverScreen() {
 }
 
 void CanvasController::StartLoadingProcessAgain() {
-    // The sign-in, the server clock and the daily rewards come back with the loading screen once
-    // they exist; the screens switch now.
+    if (StoreAuthentication* store = StoreAuthentication::controller) {
+        store->ResetFields();
+    }
+    if (TimeController* time = TimeController::controller) {
+        time->GetServerTime();
+    }
     const CanvasObjects& c = canvasObjects;
     On(c.gameCanvasStats);
     Off(c.gameCanvas);
@@ -117,13 +124,16 @@ void CanvasController::StartLoadingProcessAgain() {
     Off(c.continueCanvasNoAds);
     Off(c.mainMenuCanvas);
     Off(c.homeCanvas);
-    if (c.loadingCanvas == nullptr) {
-        return;
+    if (c.loadingCanvas != nullptr) {
+        On(c.loadingCanvas);
+        Platform::Transform& loading = c.loadingCanvas->transform();
+        for (int i = 0; i < loading.childCount(); ++i) {
+            loading.GetChild(i)->gameObject().SetActive(i == 0);
+        }
     }
-    On(c.loadingCanvas);
-    Platform::Transform& loading = c.loadingCanvas->transform();
-    for (int i = 0; i < loading.childCount(); ++i) {
-        loading.GetChild(i)->gameObject().SetActive(i == 0);
+    // Last, with the loading screen showing: the token check runs the sign-in on it.
+    if (SaveDataController* save = SaveDataController::controller) {
+        save->LoadJwtConfig();
     }
 }
 

@@ -28,7 +28,10 @@ public:
     void GoFromContinueScreenToGameOverScreen();
     /// The end of the game-over slow motion.
     void GoFromGameScreenToGameOverScreen();
-    /// The reconnect button: back to the loading screen, which signs in again.
+    /// The reconnect button for a player never signed in since start: the sign-in flags back to
+    /// undecided, the server clock asked again, every screen but the run's counters off, the
+    /// loading screen on at its first part, and the saved tokens loaded again, which starts the
+    /// token check of the loading screen.
     void StartLoadingProcessAgain();
 
     CanvasObjects canvasObjects;

@@ -527,15 +527,13 @@ void BuildMainMenu(Screens& s) {
         }
         y -= 140;
     }
-    // The sign-in row: its right end says whether the player is signed in; pressing it signs in again.
-    Button& account = s.ui.IconTextButton(settings, "ui_icon_user", "Account", {720, 120}, Style::Secondary);
+    // The sign-in row: its label says whether the player is signed in; pressing it signs in again.
+    Button& account = s.ui.IconTextButton(settings, "ui_icon_user", Buttons::ConnectAgainButton::kSignedOut,
+                                          {720, 120}, Style::Secondary);
     account.gameObject().SetName("ConnectAgainButton");
     Put(account, Anchor::Center, {0, y});
-    Text& status = s.ui.Label(RectOf(account), Buttons::ConnectAgainButton::kSignedOut, Role::Body,
-                              std::nullopt, Text::Anchor::MiddleRight);
-    Put(status, Anchor::Right, {-30, 0}, Vector2{300, 80});
     auto& connect = account.gameObject().AddComponent<Buttons::ConnectAgainButton>();
-    connect.statusText = &status;
+    connect.statusText = account.gameObject().GetComponentInChildren<Text>(true);
     connect.button = &account;
     account.AddListener([&connect] { connect.OnClickConnectAgainButton(); });
     s.canvases.mainMenuCanvas = &canvas.gameObject();

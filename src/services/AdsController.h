@@ -21,6 +21,10 @@ public:
         continueGemPrice = defaultContinueGemPrice;
     }
 
+    /// Starts the advertisement service. None is installed on this platform yet, so the start
+    /// never completes: `initialized` stays false and no advertisement is offered.
+    void InitializeAds() { initialized = false; }
+
     /// Gems a continue costs now.
     Platform::ObscuredInt continueGemPrice = 10;
     int defaultContinueGemPrice = 10;
