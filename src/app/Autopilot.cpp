@@ -138,6 +138,14 @@ void Autopilot::Update() {
                 return;
             }
             if (tour && !menuSeen) {
+                // The settings open the country screen once; it closes before the menu does.
+                if (!countrySeen && TapFirstOf({"CountryButton"}, "settings")) {
+                    countrySeen = true;
+                    return;
+                }
+                if (TapFirstOf({"CloseCountryButton"}, "country")) {
+                    return;
+                }
                 if (TapFirstOf({"CloseMenuButton"}, "settings")) {
                     menuSeen = true;
                     return;

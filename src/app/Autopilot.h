@@ -112,6 +112,7 @@ private:
     int aliveFrames = 0;
     int countdownFrames = 0;
     bool menuSeen = false;
+    bool countrySeen = false;
     bool pausedOnce = false;
     static constexpr int kLaneInterval = 2;
     static constexpr float kLaneStep = 0.5f;
