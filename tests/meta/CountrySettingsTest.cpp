@@ -15,6 +15,7 @@
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
@@ -219,6 +220,30 @@ TEST(CountrySettings, ThePlayersRowIsCentredInTheView) {
         panel.RefreshData();
         EXPECT_FLOAT_EQ(panel.scrollRect->verticalNormalizedPosition(), c.normalized);
     }
+}
+
+TEST(CountrySettings, KeysReachTheSearchEveryRowAndApplyAndKeepTheSelectedRowInView) {
+    CountryWorld world(Numbered(20), 20);
+    world.Open();
+    CountrySettingsPanel& panel = world.panel();
+    Platform::EventSystem& events = Platform::EventSystem::Of(world.engine);
+    events.SetSelected(panel.countrySearchBar);
+    // Down from the search walks the rows in order, each brought into view as it is reached.
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        events.Navigate(0, -1);
+        world.Frames(1);
+        const CountryScrollItem& row = *panel.countryScrollItems[static_cast<std::size_t>(i)];
+        ASSERT_EQ(events.selected(), row.gameObject().GetComponent<Platform::Button>());
+        const auto* rect = row.gameObject().GetComponent<Platform::RectTransform>();
+        EXPECT_TRUE(
+            panel.maskTransform->ContainsCanvasPoint(CountrySettingsPanel::GetWidgetWorldPoint(*rect)));
+    }
+    // Confirm on a row picks it, which lets apply be pressed; apply is to the right of the list.
+    panel.countryScrollItems[19]->gameObject().GetComponent<Platform::Button>()->OnSubmit();
+    EXPECT_EQ(panel.CurrentPointer(), 19);
+    events.Navigate(1, 0);
+    EXPECT_EQ(events.selected(), panel.applyButton);
 }
 
 TEST(CountryController, AnUnknownCountryIdGivesTheFirstPosition) {
