@@ -65,11 +65,11 @@ void BuildOfflineChoice(const UiBuilder& ui, RectTransform& root, LoadingScreen&
     Text& title = ui.Label(panel, "NO CONNECTION", Role::Title);
     Put(title, Anchor::Top, {0, -50}, Vector2{1000, 110});
     Text& message = ui.Label(panel,
-                             "The game's server can't be reached. Try again, or play offline: your progress "
-                             "stays on this device and is sent once you are back online.",
+                             "The game's server can't be reached. Try again, or play offline: "
+                             "your progress is sent once you are back online.",
                              Role::Body, ui.theme().textSecondary);
     message.wrap = true;
-    Put(message, Anchor::Center, {0, 30}, Vector2{960, 170});
+    Put(message, Anchor::Center, {0, 50}, Vector2{960, 150});
     Button& retry = ui.TextButton(panel, "RETRY", {440, 130}, Style::Positive);
     retry.gameObject().SetName("RetryButton");
     Put(retry, Anchor::Bottom, {-240, 60});
@@ -99,7 +99,7 @@ void BuildUsernameScreen(const UiBuilder& ui, RectTransform& root, LoadingScreen
     UiBuilder::Place(frame, Anchor::Center, {0, -20});
     Text& title = ui.Label(frame, "CHOOSE YOUR NAME", Role::Title);
     Put(title, Anchor::Top, {0, -50}, Vector2{1000, 110});
-    Text& hint = ui.Label(frame, "This is how other pilots see you on the leaderboards.", Role::Body,
+    Text& hint = ui.Label(frame, "Other pilots see this name on the leaderboards.", Role::Body,
                           ui.theme().textSecondary);
     Put(hint, Anchor::Top, {0, -160}, Vector2{1000, 60});
     Platform::InputField& field = ui.TextField(frame, {820, 120}, "Your name");
