@@ -354,3 +354,24 @@ TEST(LoginFlow, AProviderTheBackendDoesNotKnowKeepsTheOldSaveAsideAndRegistersAn
     EXPECT_TRUE(std::filesystem::exists(data.File("zel.astronaut"))) << "a new save for the new account";
     EXPECT_EQ(KeptAside(data.Path()).size(), 1u);
 }
+
+TEST(LoginFlow, ARefusedNameChangeLeavesThePlayerOnTheEntryFrameWithTheMessage) {
+    Server server;
+    PlatformTest::TempFolder data;
+    Start s(data.Path(), server, kPlayerA);
+    ASSERT_TRUE(s.Until([&s] { return s.UsernameScreenUp() && !s.SplashUp(); })) << server.Log();
+    // The backend takes letters, digits and _ only: a name with a blank is refused at the change.
+    s.Name("Bad Name");
+    s.Tap("ContinueUsernameButton");
+    ASSERT_TRUE(s.Until([&s] { return !s.Message().empty(); }));
+    s.screen().OnClickYesAreYouSureButton();
+    ASSERT_TRUE(s.Until([&s] { return s.Message() == "There seems to be a problem. Please try again."; }));
+    EXPECT_TRUE(s.UsernameScreenUp()) << "the entry frame is back, with something to press";
+    EXPECT_FALSE(s.DialogUp());
+    EXPECT_FALSE(s.Entered());
+    s.Name(s.screen().changeUsernameGui.initialUsername);
+    s.Tap("ContinueUsernameButton");
+    ASSERT_TRUE(s.Until([&s] { return s.DialogUp(); }));
+    s.Tap("YesButton");
+    EXPECT_TRUE(s.Until([&s] { return s.Entered(); }));
+}
