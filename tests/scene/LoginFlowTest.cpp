@@ -360,11 +360,12 @@ TEST(LoginFlow, ARefusedNameChangeLeavesThePlayerOnTheEntryFrameWithTheMessage) 
     PlatformTest::TempFolder data;
     Start s(data.Path(), server, kPlayerA);
     ASSERT_TRUE(s.Until([&s] { return s.UsernameScreenUp() && !s.SplashUp(); })) << server.Log();
-    // The backend takes letters, digits and _ only: a name with a blank is refused at the change.
-    s.Name("Bad Name");
+    s.Name("Free_Name");
     s.Tap("ContinueUsernameButton");
-    ASSERT_TRUE(s.Until([&s] { return !s.Message().empty(); }));
-    s.screen().OnClickYesAreYouSureButton();
+    ASSERT_TRUE(s.Until([&s] { return s.DialogUp(); }));
+    // The backend takes letters, digits and _ only: a name with a blank is refused at the change.
+    s.screen().changeUsernameGui.inputField->SetTextWithoutNotify("Bad Name");
+    s.Tap("YesButton");
     ASSERT_TRUE(s.Until([&s] { return s.Message() == "There seems to be a problem. Please try again."; }));
     EXPECT_TRUE(s.UsernameScreenUp()) << "the entry frame is back, with something to press";
     EXPECT_FALSE(s.DialogUp());
