@@ -16,6 +16,11 @@ function init(args)
     wrk.method = "GET"
     wrk.path = os.getenv("PATH_TO")
     wrk.headers["Authorization"] = "Bearer " .. token
+    -- As the game's client asks (it takes gzip); ENCODING="" measures plain answers.
+    local encoding = os.getenv("ENCODING") or "gzip"
+    if encoding ~= "" then
+        wrk.headers["Accept-Encoding"] = encoding
+    end
 end
 
 -- Anything but 200 counts as an error in the summary, not only the statuses above 399.

@@ -1,4 +1,4 @@
--- wrk script: every wrk thread has one connection (run with -t N -c N) and sends as one player,
+-- wrk script: every wrk thread sends as one player (on all of its connections),
 -- the token of line N of the file named by TOKENS, so that no two requests of one player are in
 -- flight at once. BODY is sent with each POST to PATH.
 local tokens = {}

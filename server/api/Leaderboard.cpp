@@ -4,6 +4,7 @@
 #include "server/api/Fields.h"
 #include "server/api/Services.h"
 #include "server/catalogue/Catalogue.h"
+#include "server/core/Gzip.h"
 
 #include <charconv>
 #include <memory>
@@ -124,7 +125,8 @@ ApiResult Leaderboard(Services& services, const ApiRequest& request, const Calle
     if (keep && rankings.Standing(kind->board, caller.playerId)) {
         if (std::shared_ptr<const std::string> kept = rankings.KeptAnswer(keptKey, version)) {
             response.contentType = kJsonType;
-            response.rawBody = *kept;
+            response.sharedBody = std::move(kept);
+            response.sharedGzipBody = rankings.KeptAnswer(keptKey + "/gzip", version);
             return response;
         }
     }
@@ -147,9 +149,15 @@ ApiResult Leaderboard(Services& services, const ApiRequest& request, const Calle
         auto body = std::make_shared<const std::string>(
             response.body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
         rankings.KeepAnswer(keptKey, version, body);
+        // 200 rows of the same keys compress to a tenth: most of a board's cost is sending it.
+        if (std::optional<std::string> gzip = Gzip(*body)) {
+            auto compressed = std::make_shared<const std::string>(std::move(*gzip));
+            rankings.KeepAnswer(keptKey + "/gzip", version, compressed);
+            response.sharedGzipBody = std::move(compressed);
+        }
         response.body = nullptr;
         response.contentType = kJsonType;
-        response.rawBody = *body;
+        response.sharedBody = std::move(body);
     }
     return response;
 }

@@ -4,11 +4,18 @@
 #include "server/core/Log.h"
 
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <iostream>
 
 int main(int argc, char** argv) {
     using namespace AstronautServer;
+    // Every request allocates and frees its buffers; without these the allocator hands memory
+    // back to the system after each burst and faults it in again on the next (a tenth of a
+    // request's time under load). What a server keeps is bounded by its connections anyway.
+    constexpr int kKeptFreeBytes = 64 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     Expected<ServerOptions, std::string> options = ParseServerOptions(arguments);
     if (!options) {

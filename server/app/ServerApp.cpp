@@ -6,6 +6,7 @@
 #include "server/auth/AccessTokens.h"
 #include "server/auth/ServerKeys.h"
 #include "server/catalogue/Catalogue.h"
+#include "server/core/Log.h"
 #include "server/http/Dispatcher.h"
 #include "server/http/HttpServer.h"
 #include "server/store/OpenStore.h"
@@ -53,7 +54,10 @@ ServerApp::Create(const ServerOptions& options, std::function<UnixSeconds()> clo
         return keys.error();
     }
     parts->keys.emplace(*keys);
-    Expected<std::unique_ptr<Store>, std::string> store = OpenStore(options.database, options.threads);
+    SqliteSettings sqlite;
+    sqlite.powerDurable = options.powerDurable;
+    sqlite.groupCommits = true;
+    Expected<std::unique_ptr<Store>, std::string> store = OpenStore(options.database, options.threads, sqlite);
     if (!store) {
         return store.error();
     }
@@ -75,6 +79,15 @@ ServerApp::Create(const ServerOptions& options, std::function<UnixSeconds()> clo
     http.threads = options.threads;
     http.tlsCertificateFile = options.tlsCertificateFile;
     http.tlsKeyFile = options.tlsKeyFile;
+    if (parts->store->GroupsCommits()) {
+        http.groupedStore = parts->store.get();
+        http.onGroupFailed = [services = &*parts->services] {
+            // The boards were told of writes that were rolled back: read them again.
+            if (auto reloaded = PrepareBoards(*services); !reloaded) {
+                LogLine("cannot reload the leaderboards: " + std::string(StoreErrorName(reloaded.error())));
+            }
+        };
+    }
     parts->http.emplace(*parts->dispatcher, http);
     return std::unique_ptr<ServerApp>(new ServerApp(std::move(parts)));
 }

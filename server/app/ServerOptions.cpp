@@ -62,6 +62,9 @@ std::string ServerUsage() {
            "  --refresh-token-seconds N   lifetime of a refresh token (default 30 days)\n"
            "  --logins-per-minute N       logins and token refreshes per client address (default 10)\n"
            "  --calls-per-minute N        calls per player (default 120)\n"
+           "  --durability process|power  SQLite: an answer is sent once its write survives a crash\n"
+           "                              of the server (process, default) or a power cut too\n"
+           "                              (power: a sync of the disk per commit, fewer writes/s)\n"
            "  --help                      this text\n"
            "\n"
            "SIGINT or SIGTERM stops the server after the requests in flight are answered.\n";
@@ -118,6 +121,11 @@ Expected<ServerOptions, std::string> ParseServerOptions(const std::vector<std::s
             if (!ReadNumber(value, options.callsPerMinute, 0.01, 1e6)) {
                 return "--calls-per-minute wants a positive number, not " + value;
             }
+        } else if (name == "--durability") {
+            if (value != "process" && value != "power") {
+                return "--durability wants process or power, not " + value;
+            }
+            options.powerDurable = value == "power";
         } else {
             return "unknown argument: " + name;
         }

@@ -25,6 +25,9 @@ struct ServerOptions {
     /// Calls a minute (and at once): logins per address, calls per player.
     double loginsPerMinute = 10;
     double callsPerMinute = 120;
+    /// SQLite: an answered write survives a power cut ("power": synced before the answer) or a
+    /// crash or kill of the server ("process", the default: in the log, synced at checkpoints).
+    bool powerDurable = false;
     bool help = false;
 };
 

@@ -51,6 +51,16 @@ std::optional<std::int64_t> AccessTokens::Verify(const std::string& token, std::
     if (token.empty()) {
         return std::nullopt;
     }
+    {
+        std::lock_guard lock(verifiedMutex);
+        if (auto found = verified.find(token); found != verified.end()) {
+            if (found->second.expires > now) {
+                return found->second.playerId;
+            }
+            verified.erase(found);
+            return std::nullopt;
+        }
+    }
     jwt_t* raw = nullptr;
     if (jwt_decode(&raw, token.c_str(), key.data(), static_cast<int>(key.size())) != 0 || !raw) {
         return std::nullopt;
@@ -79,6 +89,12 @@ std::optional<std::int64_t> AccessTokens::Verify(const std::string& token, std::
     if (code != std::errc() || stop != end || playerId <= 0) {
         return std::nullopt;
     }
+    constexpr std::size_t kMaxVerified = 16384;
+    std::lock_guard lock(verifiedMutex);
+    if (verified.size() >= kMaxVerified) {
+        verified.clear();
+    }
+    verified[token] = Verified{playerId, expires};
     return playerId;
 }
 

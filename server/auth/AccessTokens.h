@@ -3,8 +3,10 @@
 #include "server/auth/ServerKeys.h"
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace AstronautServer {
 
@@ -23,8 +25,17 @@ public:
     std::int64_t Lifetime() const { return lifetime; }
 
 private:
+    struct Verified {
+        std::int64_t playerId = 0;
+        std::int64_t expires = 0;
+    };
+
     ServerKeys::Key key;
     std::int64_t lifetime;
+    /// Tokens whose signature and claims were checked, by their exact text: a player's next calls
+    /// with the same token cost a lookup instead of a decode and an HMAC. Emptied when full.
+    mutable std::mutex verifiedMutex;
+    mutable std::unordered_map<std::string, Verified> verified;
 };
 
 } // namespace AstronautServer

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ struct ApiRequest {
     /// HTTP layer answers those itself.
     nlohmann::json body;
     std::string clientAddress;
+    /// The client takes gzip-encoded answers (its Accept-Encoding).
+    bool acceptsGzip = false;
     /// "http://host:port" or "https://..." as the client addressed this server (its Host header),
     /// for answers that carry absolute addresses; "" when unknown.
     std::string baseUrl;
@@ -55,6 +58,13 @@ struct ApiResponse {
     /// When set, the answer is `rawBody` as it is with this Content-Type (a picture), not `body`.
     std::string contentType;
     std::string rawBody;
+    /// A body kept and shared between answers (sent from where it is, not copied), with its gzip
+    /// form for clients that take one; used instead of `rawBody` when set.
+    std::shared_ptr<const std::string> sharedBody;
+    std::shared_ptr<const std::string> sharedGzipBody;
+
+    /// The raw body as sent to a client without gzip, wherever it is held.
+    std::string_view RawBody() const { return sharedBody ? std::string_view(*sharedBody) : std::string_view(rawBody); }
 };
 
 using ApiResult = Expected<ApiResponse, ApiError>;

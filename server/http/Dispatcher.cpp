@@ -65,7 +65,7 @@ Dispatcher::Dispatcher(Services& s, std::vector<Route> table, RateLimits limits,
     : services(s), routes(std::move(table)), loginLimiter(limits.login, monotonicSeconds),
       playerLimiter(limits.player, monotonicSeconds) {}
 
-WireAnswer Dispatcher::Answer(const ApiResult& result) const {
+WireAnswer Dispatcher::Answer(const ApiResult& result, bool acceptsGzip) const {
     WireAnswer answer;
     if (!result) {
         answer.status = result.error().status;
@@ -74,6 +74,13 @@ WireAnswer Dispatcher::Answer(const ApiResult& result) const {
         return answer;
     }
     answer.status = result->status;
+    if (result->sharedBody) {
+        answer.contentType = result->contentType;
+        const bool gzip = acceptsGzip && result->sharedGzipBody;
+        answer.sharedBody = gzip ? result->sharedGzipBody : result->sharedBody;
+        answer.contentEncoding = gzip ? "gzip" : "";
+        return answer;
+    }
     if (!result->contentType.empty()) {
         answer.contentType = result->contentType;
         answer.body = result->rawBody;
@@ -142,10 +149,11 @@ WireAnswer Dispatcher::Handle(const WireRequest& wire) {
     request.path = std::move(target->path);
     request.query = std::move(target->query);
     request.clientAddress = wire.clientAddress;
+    request.acceptsGzip = wire.acceptsGzip;
     if (IsHostName(wire.host)) {
         request.baseUrl = std::string(wire.secure ? "https://" : "http://") + std::string(wire.host);
     }
-    return Answer(route->handler(services, request, caller));
+    return Answer(route->handler(services, request, caller), wire.acceptsGzip);
 }
 
 } // namespace AstronautServer

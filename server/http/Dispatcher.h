@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ struct WireRequest {
     /// The Host header's value ("" when absent), and whether the connection is TLS.
     std::string_view host;
     bool secure = false;
+    /// The client takes gzip-encoded answers (its Accept-Encoding).
+    bool acceptsGzip = false;
 };
 
 /// What goes back on the wire.
@@ -41,6 +44,13 @@ struct WireAnswer {
     std::int64_t retryAfterSeconds = 0;
     /// The verbs of the path for an Allow header (a 405); "" otherwise.
     std::string allow;
+    /// When set, the body is this shared one (sent without a copy), with `contentEncoding`
+    /// ("gzip" or "") as its Content-Encoding.
+    std::shared_ptr<const std::string> sharedBody;
+    std::string contentEncoding;
+
+    /// The body as sent, wherever it is held.
+    std::string_view Body() const { return sharedBody ? std::string_view(*sharedBody) : std::string_view(body); }
 };
 
 /// The limits the dispatcher counts calls against.
@@ -62,7 +72,7 @@ public:
     WireAnswer Handle(const WireRequest& request);
 
 private:
-    WireAnswer Answer(const ApiResult& result) const;
+    WireAnswer Answer(const ApiResult& result, bool acceptsGzip = false) const;
 
     Services& services;
     std::vector<Route> routes;

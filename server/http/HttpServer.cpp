@@ -1,18 +1,23 @@
 #include "server/http/HttpServer.h"
 
+#include "server/core/Gzip.h"
 #include "server/core/Log.h"
 #include "server/http/Dispatcher.h"
+#include "server/store/Store.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/http/span_body.hpp>
 #include <boost/beast/ssl.hpp>
 
 #include <charconv>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +58,19 @@ std::string Milliseconds(std::chrono::steady_clock::duration elapsed) {
     return code == std::errc() ? std::string(text, end) : std::string("?");
 }
 
+/// The heads every answer carries: its type, Retry-After, Allow and whether the connection stays.
+template <class Response> void SetHeads(Response& response, const WireAnswer& answer, bool keepAlive) {
+    response.set(http::field::content_type,
+                 answer.contentType.empty() ? std::string("application/json") : answer.contentType);
+    if (answer.retryAfterSeconds > 0) {
+        response.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
+    }
+    if (!answer.allow.empty()) {
+        response.set(http::field::allow, answer.allow);
+    }
+    response.keep_alive(keepAlive);
+}
+
 } // namespace
 
 /// What Stop() needs of a connection: its socket, to close it while it waits for a request.
@@ -71,7 +89,13 @@ struct HttpServer::Impl {
     asio::awaitable<void> Serve(Stream& stream, beast::flat_buffer& buffer, ConnectionHandle& handle,
                                 const std::string& client);
     asio::awaitable<void> Connection(tcp::socket socket);
-    WireAnswer Dispatch(const http::request<http::string_body>& request, const std::string& client);
+    /// The answer, and the commit group it must wait for (0: none).
+    std::pair<WireAnswer, std::uint64_t> Dispatch(const http::request<http::string_body>& request,
+                                                  const std::string& client);
+    /// Waits until `group` is committed; false when its commit failed.
+    asio::awaitable<bool> WaitForGroup(std::uint64_t group);
+    /// Commits the open group and resumes every request whose group is closed now.
+    void FlushGroups();
 
     void Register(std::uint64_t id, std::shared_ptr<ConnectionHandle> handle,
                   asio::any_io_executor executor) {
@@ -97,6 +121,12 @@ struct HttpServer::Impl {
     };
     std::mutex connectionsMutex;
     std::unordered_map<std::uint64_t, Registered> connections;
+
+    /// Requests waiting for their commit group, and whether a flush is queued. Taken before the
+    /// store's own lock, never while holding it.
+    std::mutex groupMutex;
+    std::vector<std::pair<std::uint64_t, asio::any_completion_handler<void(bool)>>> groupWaiters;
+    bool flushQueued = false;
 };
 
 HttpServer::HttpServer(Dispatcher& dispatcher, HttpServerOptions options)
@@ -233,8 +263,70 @@ asio::awaitable<void> HttpServer::Impl::Connection(tcp::socket socket) {
     Unregister(id);
 }
 
-WireAnswer HttpServer::Impl::Dispatch(const http::request<http::string_body>& request,
-                                      const std::string& client) {
+asio::awaitable<bool> HttpServer::Impl::WaitForGroup(std::uint64_t group) {
+    Store* store = options.groupedStore;
+    if (group == 0 || store == nullptr) {
+        co_return true;
+    }
+    const Store::GroupState state = store->StateOfGroup(group);
+    if (state == Store::GroupState::Failed && options.onGroupFailed) {
+        options.onGroupFailed();
+    }
+    if (state != Store::GroupState::Open) {
+        co_return state == Store::GroupState::Committed;
+    }
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(bool)>(
+        [this, group](asio::any_completion_handler<void(bool)> handler) {
+            std::lock_guard lock(groupMutex);
+            groupWaiters.emplace_back(group, std::move(handler));
+            // Queued behind the work that is ready now: the requests read together share a commit.
+            if (!std::exchange(flushQueued, true)) {
+                asio::post(io, [this] { FlushGroups(); });
+            }
+        },
+        asio::use_awaitable);
+}
+
+void HttpServer::Impl::FlushGroups() {
+    Store& store = *options.groupedStore;
+    {
+        std::lock_guard lock(groupMutex);
+        flushQueued = false;
+    }
+    store.FlushWrites();
+    std::vector<std::pair<bool, asio::any_completion_handler<void(bool)>>> ready;
+    bool failed = false;
+    {
+        std::lock_guard lock(groupMutex);
+        auto still = groupWaiters.begin();
+        for (auto& [group, handler] : groupWaiters) {
+            const Store::GroupState state = store.StateOfGroup(group);
+            if (state == Store::GroupState::Open) {
+                *still++ = {group, std::move(handler)};
+                continue;
+            }
+            failed = failed || state == Store::GroupState::Failed;
+            ready.emplace_back(state == Store::GroupState::Committed, std::move(handler));
+        }
+        groupWaiters.erase(still, groupWaiters.end());
+        // Requests of a group opened while this one committed wait for the next flush.
+        if (!groupWaiters.empty() && !std::exchange(flushQueued, true)) {
+            asio::post(io, [this] { FlushGroups(); });
+        }
+    }
+    if (failed && options.onGroupFailed) {
+        options.onGroupFailed();
+    }
+    for (auto& [committed, handler] : ready) {
+        const auto executor = asio::get_associated_executor(handler, io.get_executor());
+        // Resumed on the request's own executor (its connection's strand); this handler runs on
+        // none, so dispatch queues it there rather than running it here.
+        asio::dispatch(executor, [h = std::move(handler), ok = committed]() mutable { std::move(h)(ok); });
+    }
+}
+
+std::pair<WireAnswer, std::uint64_t> HttpServer::Impl::Dispatch(const http::request<http::string_body>& request,
+                                                                const std::string& client) {
     WireRequest wire;
     const beast::string_view method = request.method_string();
     const beast::string_view target = request.target();
@@ -251,7 +343,15 @@ WireAnswer HttpServer::Impl::Dispatch(const http::request<http::string_body>& re
         wire.host = std::string_view(host->value().data(), host->value().size());
     }
     wire.secure = tls.has_value();
-    return dispatcher.Handle(wire);
+    const auto encodings = request.find(http::field::accept_encoding);
+    wire.acceptsGzip = encodings != request.end() &&
+                       AcceptsGzip(std::string_view(encodings->value().data(), encodings->value().size()));
+    if (options.groupedStore == nullptr) {
+        return {dispatcher.Handle(wire), 0};
+    }
+    const Store::GroupedCalls calls;
+    WireAnswer answer = dispatcher.Handle(wire);
+    return {std::move(answer), calls.Group()};
 }
 
 template <class Stream>
@@ -291,7 +391,13 @@ asio::awaitable<void> HttpServer::Impl::Serve(Stream& stream, beast::flat_buffer
             keepAlive = request.keep_alive();
             method = std::string(request.method_string());
             path = LoggedPath(std::string_view(request.target().data(), request.target().size()));
-            answer = Dispatch(request, client);
+            auto [dispatched, group] = Dispatch(request, client);
+            answer = std::move(dispatched);
+            if (!co_await WaitForGroup(group)) {
+                answer = WireAnswer{};
+                answer.status = 503;
+                answer.body = R"({"code":"unavailable","message":"The answer could not be stored; try again."})";
+            }
         }
         // The request line is kept even when the head ended in an error (a body over the limit).
         if (!parser.get().method_string().empty()) {
@@ -300,23 +406,31 @@ asio::awaitable<void> HttpServer::Impl::Serve(Stream& stream, beast::flat_buffer
             path = LoggedPath(std::string_view(head.target().data(), head.target().size()));
         }
 
-        http::response<http::string_body> response{static_cast<http::status>(answer.status), version};
-        response.set(http::field::content_type,
-                     answer.contentType.empty() ? std::string("application/json") : answer.contentType);
-        if (answer.retryAfterSeconds > 0) {
-            response.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
-        }
-        if (!answer.allow.empty()) {
-            response.set(http::field::allow, answer.allow);
-        }
-        response.keep_alive(keepAlive && !stopping);
-        response.body() = std::move(answer.body);
-        response.prepare_payload();
+        const bool keep = keepAlive && !stopping;
         // Logged before the write, so the line is there by the time the client has its answer.
         LogLine(method + " " + path + " " + std::to_string(answer.status) + " " +
                 Milliseconds(std::chrono::steady_clock::now() - started) + "ms");
-        auto [writeError, writeBytes] = co_await http::async_write(stream, response, kUseTuple);
-        if (writeError || !response.keep_alive()) {
+        beast::error_code writeError;
+        if (answer.sharedBody) {
+            // A kept body is sent from where it is; `answer` holds it until the write ends.
+            http::response<http::span_body<const char>> response{static_cast<http::status>(answer.status),
+                                                                  version};
+            SetHeads(response, answer, keep);
+            if (!answer.contentEncoding.empty()) {
+                response.set(http::field::content_encoding, answer.contentEncoding);
+            }
+            response.set(http::field::vary, "Accept-Encoding");
+            response.body() = {answer.sharedBody->data(), answer.sharedBody->size()};
+            response.prepare_payload();
+            std::tie(writeError, std::ignore) = co_await http::async_write(stream, response, kUseTuple);
+        } else {
+            http::response<http::string_body> response{static_cast<http::status>(answer.status), version};
+            SetHeads(response, answer, keep);
+            response.body() = std::move(answer.body);
+            response.prepare_payload();
+            std::tie(writeError, std::ignore) = co_await http::async_write(stream, response, kUseTuple);
+        }
+        if (writeError || !keep) {
             break;
         }
     }

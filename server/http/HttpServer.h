@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 namespace AstronautServer {
 
 class Dispatcher;
+class Store;
 
 struct HttpServerOptions {
     /// An IPv4 or IPv6 address to listen on; port 0 picks a free one.
@@ -25,6 +27,13 @@ struct HttpServerOptions {
     std::size_t bodyLimit = 64 * 1024;
     /// A connection that sends nothing this long is closed.
     std::chrono::seconds idleTimeout{60};
+    /// A store that groups commits (Store::GroupsCommits), or null. Each request's store calls
+    /// then run as grouped calls, and its answer is sent only once their group is committed
+    /// (503 when that commit failed): the commit runs when the threads have no other work ready,
+    /// so the requests that arrived together share one.
+    Store* groupedStore = nullptr;
+    /// Called after a group failed to commit (the boards must be loaded again).
+    std::function<void()> onGroupFailed;
 };
 
 /// The HTTP/1.1 server: Boost.Beast over Asio with one C++20 coroutine per connection, keep-alive,

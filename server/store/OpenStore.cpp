@@ -6,7 +6,8 @@
 
 namespace AstronautServer {
 
-Expected<std::unique_ptr<Store>, std::string> OpenStore(const std::string& database, int connections) {
+Expected<std::unique_ptr<Store>, std::string> OpenStore(const std::string& database, int connections,
+                                                        const SqliteSettings& sqlite) {
     if (IsPostgresUrl(database)) {
         auto opened = PostgresStore::Open(database, connections);
         if (!opened) {
@@ -14,9 +15,13 @@ Expected<std::unique_ptr<Store>, std::string> OpenStore(const std::string& datab
         }
         return std::unique_ptr<Store>(std::move(opened).value());
     }
-    auto opened = SqliteStore::Open(database);
+    auto opened = SqliteStore::Open(database, sqlite.powerDurable ? SqliteStore::Durability::Power
+                                                                  : SqliteStore::Durability::Process);
     if (!opened) {
         return opened.error();
+    }
+    if (sqlite.groupCommits) {
+        (*opened)->EnableGroupCommit();
     }
     return std::unique_ptr<Store>(std::move(opened).value());
 }

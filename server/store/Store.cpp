@@ -44,4 +44,37 @@ namespace AstronautServer {
 
 Store::Store() : boards(std::make_shared<Rankings>()) {}
 
+namespace {
+
+/// The scope of the calls this thread makes for one answer (scopes do not nest).
+struct GroupScope {
+    bool active = false;
+    std::uint64_t touched = 0;
+};
+thread_local GroupScope groupScope;
+
+} // namespace
+
+Store::GroupedCalls::GroupedCalls() {
+    groupScope = GroupScope{true, 0};
+}
+
+Store::GroupedCalls::~GroupedCalls() {
+    groupScope = GroupScope{};
+}
+
+std::uint64_t Store::GroupedCalls::Group() const {
+    return groupScope.touched;
+}
+
+bool Store::InGroupedCalls() {
+    return groupScope.active;
+}
+
+void Store::TouchGroup(std::uint64_t group) {
+    if (groupScope.active && group > groupScope.touched) {
+        groupScope.touched = group;
+    }
+}
+
 } // namespace AstronautServer

@@ -226,10 +226,41 @@ public:
     /// The in-memory boards of this store's players, told of every change the store commits.
     Rankings& rankings() { return *boards; }
 
+    // ---- Group commit ----
+    // A store may group the writes of several calls into one commit: a call made inside a
+    // GroupedCalls scope then runs in a savepoint of a transaction left open, and its answer may
+    // be given only once that transaction is committed (FlushWrites). One commit then makes many
+    // answers durable. A store that commits every call at once has no groups.
+
+    enum class GroupState { Open, Committed, Failed };
+    /// Whether this store groups commits (see GroupedCalls).
+    virtual bool GroupsCommits() const { return false; }
+    /// Commits the open group, if there is one.
+    virtual void FlushWrites() {}
+    /// Where group `group` stands (a group that never existed counts as committed). A failed group
+    /// was rolled back after the boards were told of its writes: whoever sees one reloads them.
+    virtual GroupState StateOfGroup(std::uint64_t /*group*/) { return GroupState::Committed; }
+
+    /// While one lives, the store calls of this thread belong to one answer: writes join the open
+    /// group, and Group() tells which group the answer must wait for (0: none, it may go at once).
+    /// Calls outside any scope never join a group: they commit the open one first, then run alone.
+    class GroupedCalls {
+    public:
+        GroupedCalls();
+        ~GroupedCalls();
+        GroupedCalls(const GroupedCalls&) = delete;
+        GroupedCalls& operator=(const GroupedCalls&) = delete;
+        std::uint64_t Group() const;
+    };
+
 protected:
     /// Every form calls this after it committed a change of a player's name, scores or country,
     /// and after a registration; `change` is the balance change when there was one.
     void PlayerChanged(const Player& after, const BalanceChange* change) { boards->PlayerChanged(after, change); }
+    /// For grouping stores: whether this thread is inside a GroupedCalls scope, and noting that
+    /// its answer read or wrote inside group `group`.
+    static bool InGroupedCalls();
+    static void TouchGroup(std::uint64_t group);
 
 private:
     std::shared_ptr<Rankings> boards;

@@ -20,7 +20,7 @@ protected:
         return dispatcher.Handle(WireRequest{method, target, authorization, body, address});
     }
     static nlohmann::json Json(const WireAnswer& answer) {
-        return nlohmann::json::parse(answer.body, nullptr, false);
+        return nlohmann::json::parse(answer.Body(), nullptr, false);
     }
     std::string LoginToken(const std::string& provider = "google-1") {
         WireAnswer answer =
@@ -86,7 +86,7 @@ TEST_F(DispatcherTest, EveryEndpointOfTheGameIsRouted) {
         const WireAnswer answer = Send(c.method, c.target, "{}", token);
         const nlohmann::json body = Json(answer);
         // A list endpoint answers an array.
-        ASSERT_TRUE(body.is_object() || (c.written && body.is_array())) << answer.body;
+        ASSERT_TRUE(body.is_object() || (c.written && body.is_array())) << answer.Body();
         if (c.written) {
             EXPECT_NE(answer.status, 404);
             EXPECT_NE(answer.status, 501);

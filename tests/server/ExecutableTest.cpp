@@ -121,6 +121,7 @@ TEST(AstronautServer, CommandLine) {
         {{"--help"}, 0, "usage: astronaut-server"},
         {{}, 2, "--database is required"},
         {{"--database", "x.sqlite", "--threads", "0"}, 2, "--threads"},
+        {{"--database", "x.sqlite", "--durability", "disk"}, 2, "--durability wants process or power"},
         {{"--database", "x.sqlite", "--listen", "localhost"}, 2, "--listen"},
         {{"--database", "x.sqlite", "--tls-cert", "a.pem"}, 2, "go together"},
         {{"--database", "postgresql://nowhere/db"}, 2, "--token-secret-file is required"},

@@ -50,7 +50,7 @@ protected:
         ApiResult result = Api::Leaderboard(backend.services, request, Caller{playerId});
         // A board kept serialized comes back as its JSON text; read it as the client would.
         if (result.ok() && result->contentType == "application/json") {
-            result->body = nlohmann::ordered_json::parse(result->rawBody);
+            result->body = nlohmann::ordered_json::parse(result->RawBody());
         }
         return result;
     }

@@ -21,7 +21,7 @@ bool BindText(sqlite3_stmt* s, int index, const std::string& text) {
 } // namespace
 
 StoreResult<Done> SqliteStore::InsertSeedPlayers(const std::vector<SeedPlayer>& players) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     if (!Execute("BEGIN IMMEDIATE")) {
         LogFailure("begin seeding");
         return StoreError::Unavailable;

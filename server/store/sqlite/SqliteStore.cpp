@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace AstronautServer {
 
@@ -127,37 +129,70 @@ template <class... Values> void BindAll(sqlite3_stmt* s, const Values&... values
 
 } // namespace
 
-namespace {
-
-/// Rolls back unless committed, so every early return leaves the database as it was.
-class Transaction {
+/// One call's transaction; rolls back unless committed, so every early return leaves the
+/// database as it was. Inside a group it is a savepoint of the group's open transaction.
+class SqliteStore::Transaction {
 public:
-    explicit Transaction(sqlite3* database) : db(database) {
-        // IMMEDIATE takes the write lock at once, so a read-then-write never meets a busy upgrade.
-        began = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    explicit Transaction(SqliteStore& s) : store(s), db(s.database) {
+        if (store.groupCommit && InGroupedCalls()) {
+            if (store.openGroup == 0) {
+                // IMMEDIATE takes the write lock at once, so a read-then-write never meets a busy
+                // upgrade.
+                if (!Run("BEGIN IMMEDIATE")) {
+                    return;
+                }
+                store.openGroup = ++store.lastGroup;
+            }
+            grouped = true;
+            began = Run("SAVEPOINT call");
+            return;
+        }
+        if (store.openGroup != 0) {
+            // A call outside any answer (start-up, the league week) never joins a group nobody
+            // waits for: the group is committed first.
+            store.CommitGroupLocked();
+        }
+        began = Run("BEGIN IMMEDIATE");
     }
     ~Transaction() {
         if (began && !committed) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (grouped) {
+                Run("ROLLBACK TO call");
+                Run("RELEASE call");
+            } else {
+                Run("ROLLBACK");
+            }
         }
     }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
     bool Began() const { return began; }
     bool Commit() {
-        committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        committed = Run(grouped ? "RELEASE call" : "COMMIT");
         return committed;
     }
 
 private:
+    /// Through the statement cache: these run for every call, and parsing them each time costs.
+    bool Run(const char* sql) {
+        sqlite3_stmt* statement = store.Prepare(sql);
+        return statement != nullptr && sqlite3_step(statement) == SQLITE_DONE;
+    }
+
+    SqliteStore& store;
     sqlite3* db;
+    bool grouped = false;
     bool began = false;
     bool committed = false;
 };
 
-} // namespace
-
-Expected<std::unique_ptr<SqliteStore>, std::string> SqliteStore::Open(const std::string& file) {
+Expected<std::unique_ptr<SqliteStore>, std::string> SqliteStore::Open(const std::string& file,
+                                                                   Durability durability) {
     sqlite3* database = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // The connection is used under this store's own mutex only, so SQLite's mutexes would only
+    // add a lock and unlock to every call.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &database, flags, nullptr) != SQLITE_OK) {
         std::string error =
             "cannot open " + file + ": " + (database ? sqlite3_errmsg(database) : "out of memory");
@@ -167,8 +202,11 @@ Expected<std::unique_ptr<SqliteStore>, std::string> SqliteStore::Open(const std:
     std::unique_ptr<SqliteStore> store(new SqliteStore(database));
     sqlite3_busy_timeout(database, kBusyTimeoutMs);
     sqlite3_extended_result_codes(database, 1);
-    if (!store->Execute("PRAGMA journal_mode = WAL") || !store->Execute("PRAGMA synchronous = FULL") ||
-        !store->Execute("PRAGMA foreign_keys = ON")) {
+    // In WAL mode NORMAL syncs only at checkpoints, FULL at every commit as well.
+    const char* synchronous = durability == Durability::Power ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
+    if (!store->Execute("PRAGMA journal_mode = WAL") || !store->Execute(synchronous) ||
+        !store->Execute("PRAGMA foreign_keys = ON") || !store->Execute("PRAGMA wal_autocheckpoint = 8192") ||
+        !store->Execute("PRAGMA cache_size = -65536")) {
         return "cannot set up " + file + ": " + sqlite3_errmsg(database);
     }
     std::string error;
@@ -191,11 +229,62 @@ bool SqliteStore::Execute(const char* sql) {
     return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+SqliteStore::Locked::~Locked() {
+    for (sqlite3_stmt* statement : store.used) {
+        sqlite3_reset(statement);
+    }
+    store.used.clear();
+    // What this call read or wrote is not durable before the open group is.
+    if (store.openGroup != 0) {
+        TouchGroup(store.openGroup);
+    }
+}
+
+void SqliteStore::EnableGroupCommit() {
+    Locked locked(*this);
+    groupCommit = true;
+}
+
+bool SqliteStore::CommitGroupLocked() {
+    const std::uint64_t group = std::exchange(openGroup, 0);
+    if (group == 0) {
+        return true;
+    }
+    if (Execute("COMMIT")) {
+        return true;
+    }
+    LogFailure("commit a group");
+    Execute("ROLLBACK");
+    constexpr std::size_t kKeptFailures = 256;
+    if (failedGroups.size() == kKeptFailures) {
+        failedGroups.erase(failedGroups.begin());
+    }
+    failedGroups.push_back(group);
+    return false;
+}
+
+void SqliteStore::FlushWrites() {
+    std::lock_guard lock(mutex);
+    CommitGroupLocked();
+}
+
+Store::GroupState SqliteStore::StateOfGroup(std::uint64_t group) {
+    std::lock_guard lock(mutex);
+    if (group != 0 && group == openGroup) {
+        return GroupState::Open;
+    }
+    const bool failed = std::find(failedGroups.begin(), failedGroups.end(), group) != failedGroups.end();
+    return failed ? GroupState::Failed : GroupState::Committed;
+}
+
 sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
     auto found = statements.find(sql);
     if (found != statements.end()) {
         sqlite3_reset(found->second);
         sqlite3_clear_bindings(found->second);
+        if (std::find(used.begin(), used.end(), found->second) == used.end()) {
+            used.push_back(found->second);
+        }
         return found->second;
     }
     sqlite3_stmt* statement = nullptr;
@@ -204,6 +293,7 @@ sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
         return nullptr;
     }
     statements.emplace(sql, statement);
+    used.push_back(statement);
     return statement;
 }
 
@@ -212,8 +302,8 @@ void SqliteStore::LogFailure(const char* what) {
 }
 
 bool SqliteStore::Migrate(std::string& error) {
-    std::lock_guard lock(mutex);
-    Transaction transaction(database);
+    Locked locked(*this);
+    Transaction transaction(*this);
     if (!transaction.Began() ||
         !Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")) {
         error = sqlite3_errmsg(database);
@@ -262,7 +352,7 @@ bool SqliteStore::Migrate(std::string& error) {
 }
 
 StoreResult<int> SqliteStore::SchemaVersion() {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kSelectVersion);
     if (!s || sqlite3_step(s) != SQLITE_ROW) {
         return StoreError::Unavailable;
@@ -288,12 +378,12 @@ StoreResult<Player> SqliteStore::FindPlayerLocked(std::int64_t playerId) {
 }
 
 StoreResult<Player> SqliteStore::FindPlayer(std::int64_t playerId) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     return FindPlayerLocked(playerId);
 }
 
 StoreResult<Player> SqliteStore::FindPlayerByProvider(const std::string& providerHash) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kPlayerByProvider);
     if (!s) {
         return StoreError::Unavailable;
@@ -312,8 +402,8 @@ StoreResult<LoginOutcome> SqliteStore::LoginOrRegister(const std::string& provid
                                                        const std::function<std::string()>& nameCandidate) {
     // A name generator that keeps finding taken names ends the attempt instead of looping.
     constexpr int kNameAttempts = 50;
-    std::lock_guard lock(mutex);
-    Transaction transaction(database);
+    Locked locked(*this);
+    Transaction transaction(*this);
     if (!transaction.Began()) {
         LogFailure("begin");
         return StoreError::Unavailable;
@@ -377,7 +467,7 @@ StoreResult<LoginOutcome> SqliteStore::LoginOrRegister(const std::string& provid
 }
 
 StoreResult<bool> SqliteStore::IsUsernameFree(const std::string& username) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kUsernameTaken);
     if (!s) {
         return StoreError::Unavailable;
@@ -391,8 +481,8 @@ StoreResult<bool> SqliteStore::IsUsernameFree(const std::string& username) {
 }
 
 StoreResult<Player> SqliteStore::ChangeUsername(std::int64_t playerId, const std::string& username) {
-    std::lock_guard lock(mutex);
-    Transaction transaction(database);
+    Locked locked(*this);
+    Transaction transaction(*this);
     if (!transaction.Began()) {
         return StoreError::Unavailable;
     }
@@ -421,8 +511,8 @@ StoreResult<Player> SqliteStore::ChangeUsername(std::int64_t playerId, const std
 }
 
 StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change) {
-    std::lock_guard lock(mutex);
-    Transaction transaction(database);
+    Locked locked(*this);
+    Transaction transaction(*this);
     if (!transaction.Began()) {
         LogFailure("begin");
         return StoreError::Unavailable;
@@ -505,7 +595,7 @@ StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change)
 }
 
 StoreResult<std::vector<LedgerLine>> SqliteStore::Ledger(std::int64_t playerId) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kLedger);
     if (!s) {
         return StoreError::Unavailable;
@@ -543,14 +633,14 @@ StoreResult<Done> SqliteStore::InsertRefreshTokenLocked(const RefreshTokenRecord
 }
 
 StoreResult<Done> SqliteStore::AddRefreshToken(const RefreshTokenRecord& token) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     return InsertRefreshTokenLocked(token);
 }
 
 StoreResult<std::int64_t> SqliteStore::RotateRefreshToken(const std::string& oldHash,
                                                           RefreshTokenRecord replacement, UnixSeconds now) {
-    std::lock_guard lock(mutex);
-    Transaction transaction(database);
+    Locked locked(*this);
+    Transaction transaction(*this);
     if (!transaction.Began()) {
         return StoreError::Unavailable;
     }
@@ -603,7 +693,7 @@ StoreResult<std::int64_t> SqliteStore::RotateRefreshToken(const std::string& old
 }
 
 StoreResult<std::vector<PlayerUnlock>> SqliteStore::Unlocks(std::int64_t playerId) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kUnlocks);
     if (!s) {
         return StoreError::Unavailable;
@@ -623,7 +713,7 @@ StoreResult<std::vector<PlayerUnlock>> SqliteStore::Unlocks(std::int64_t playerI
 }
 
 StoreResult<std::vector<Store::AchievementCount>> SqliteStore::AchievementCounts(std::int64_t playerId) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kAchievementCounts);
     if (!s) {
         return StoreError::Unavailable;
@@ -643,8 +733,8 @@ StoreResult<std::vector<Store::AchievementCount>> SqliteStore::AchievementCounts
 
 StoreResult<Done> SqliteStore::RaiseAchievementCounts(std::int64_t playerId,
                                                       const std::vector<AchievementCount>& counts) {
-    std::lock_guard lock(mutex);
-    Transaction transaction(database);
+    Locked locked(*this);
+    Transaction transaction(*this);
     if (!transaction.Began()) {
         return StoreError::Unavailable;
     }
@@ -670,7 +760,7 @@ StoreResult<Done> SqliteStore::RaiseAchievementCounts(std::int64_t playerId,
 }
 
 StoreResult<Store::DailyStreak> SqliteStore::FindDailyStreak(std::int64_t playerId) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kDailyStreak);
     if (!s) {
         return StoreError::Unavailable;
@@ -689,7 +779,7 @@ StoreResult<Store::DailyStreak> SqliteStore::FindDailyStreak(std::int64_t player
 }
 
 StoreResult<Done> SqliteStore::SaveDailyStreak(std::int64_t playerId, const DailyStreak& streak) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kSaveDailyStreak);
     if (!s) {
         return StoreError::Unavailable;
@@ -731,7 +821,7 @@ constexpr const char* kMoveLeague = "UPDATE players SET league_id = ?2 WHERE id 
 } // namespace
 
 StoreResult<std::vector<BoardPlayer>> SqliteStore::ListBoardPlayers() {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kBoardPlayers);
     if (!s) {
         return StoreError::Unavailable;
@@ -759,7 +849,7 @@ StoreResult<std::vector<BoardPlayer>> SqliteStore::ListBoardPlayers() {
 
 StoreResult<std::vector<std::pair<std::int64_t, std::int64_t>>>
 SqliteStore::StarsCreditedBetween(UnixSeconds from, UnixSeconds to) {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kStarsCreditedBetween);
     if (!s) {
         return StoreError::Unavailable;
@@ -780,8 +870,8 @@ SqliteStore::StarsCreditedBetween(UnixSeconds from, UnixSeconds to) {
 
 StoreResult<Player> SqliteStore::ChangeCountry(std::int64_t playerId, std::int64_t countryId, UnixSeconds now,
                                                UnixSeconds lastChangeAtMost) {
-    std::lock_guard lock(mutex);
-    Transaction transaction(database);
+    Locked locked(*this);
+    Transaction transaction(*this);
     if (!transaction.Began()) {
         return StoreError::Unavailable;
     }
@@ -810,7 +900,7 @@ StoreResult<Player> SqliteStore::ChangeCountry(std::int64_t playerId, std::int64
 }
 
 StoreResult<std::int64_t> SqliteStore::SettledLeagueWeek() {
-    std::lock_guard lock(mutex);
+    Locked locked(*this);
     sqlite3_stmt* s = Prepare(kSettledWeek);
     if (!s) {
         return StoreError::Unavailable;
@@ -826,8 +916,8 @@ StoreResult<std::int64_t> SqliteStore::SettledLeagueWeek() {
 
 StoreResult<Done> SqliteStore::SettleLeagueWeek(std::int64_t week,
                                                 const std::vector<std::pair<std::int64_t, std::int64_t>>& leagues) {
-    std::lock_guard lock(mutex);
-    Transaction transaction(database);
+    Locked locked(*this);
+    Transaction transaction(*this);
     if (!transaction.Began()) {
         return StoreError::Unavailable;
     }

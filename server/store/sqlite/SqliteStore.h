@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
@@ -12,15 +13,24 @@ struct sqlite3_stmt;
 
 namespace AstronautServer {
 
-/// The store in one SQLite file: WAL journal, every commit synced (synchronous=FULL: a balance
-/// change the client was told about must survive a power cut, which NORMAL does not promise in
-/// WAL mode), a busy timeout, and prepared statements only. One connection behind a mutex: SQLite
-/// writes one transaction at a time anyway, and the file belongs to this one process.
+/// The store in one SQLite file: WAL journal, a busy timeout, and prepared statements only. One
+/// connection behind a mutex: SQLite writes one transaction at a time anyway, and the file belongs
+/// to this one process. With group commit on, the calls made for answers (Store::GroupedCalls)
+/// share one transaction, a savepoint each, until FlushWrites commits them together.
 class SqliteStore final : public Store {
 public:
+    /// How far an answered write is durable. Process: every commit is in the write-ahead log
+    /// (the operating system's cache) before the call returns, so a killed or crashed server loses
+    /// nothing; the log is synced at checkpoints. Power: every commit is also synced to the disk
+    /// before it returns (one fsync per call), which a power cut cannot undo either.
+    enum class Durability { Process, Power };
+
     /// Opens (creating it if needed) and migrates the file; the error text says what failed.
-    static Expected<std::unique_ptr<SqliteStore>, std::string> Open(const std::string& file);
+    static Expected<std::unique_ptr<SqliteStore>, std::string> Open(const std::string& file,
+                                                                    Durability durability = Durability::Process);
     ~SqliteStore() override;
+    /// From now on, calls inside a GroupedCalls scope are grouped (see Store).
+    void EnableGroupCommit();
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
@@ -57,6 +67,10 @@ public:
     StoreResult<Done> SettleLeagueWeek(std::int64_t week,
                                        const std::vector<std::pair<std::int64_t, std::int64_t>>& leagues) override;
 
+    bool GroupsCommits() const override { return groupCommit; }
+    void FlushWrites() override;
+    GroupState StateOfGroup(std::uint64_t group) override;
+
     // Seeding a database in bulk (SqliteBulk.cpp).
     /// A player written by InsertSeedPlayers: its best scores and star balance, the rest default.
     struct SeedPlayer {
@@ -81,6 +95,26 @@ private:
     /// logged) when it does not prepare.
     sqlite3_stmt* Prepare(const char* sql);
     bool Migrate(std::string& error);
+    class Transaction;
+    /// Commits the open group (the connection is held); false when the commit failed and the
+    /// group's writes were rolled back (StateOfGroup then says Failed).
+    bool CommitGroupLocked();
+
+    /// Holds the connection for one operation. On release every statement the operation used is
+    /// reset: a statement left on a row keeps a read snapshot open, and while one is open no
+    /// checkpoint can restart the write-ahead log, which then grows with every commit.
+    class Locked {
+    public:
+        explicit Locked(SqliteStore& s) : store(s), lock(s.mutex) {}
+        ~Locked();
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+
+    private:
+        SqliteStore& store;
+        std::lock_guard<std::mutex> lock;
+    };
+
     StoreResult<Player> FindPlayerLocked(std::int64_t playerId);
     StoreResult<Done> InsertRefreshTokenLocked(const RefreshTokenRecord& token);
     void LogFailure(const char* what);
@@ -88,6 +122,15 @@ private:
     std::mutex mutex;
     sqlite3* database = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> statements;
+    /// The statements prepared since the connection was taken (see Locked).
+    std::vector<sqlite3_stmt*> used;
+
+    bool groupCommit = false;
+    /// The group whose transaction is open (0: none), the last one numbered, and the groups that
+    /// failed to commit (few: a failed commit means a failing disk).
+    std::uint64_t openGroup = 0;
+    std::uint64_t lastGroup = 0;
+    std::vector<std::uint64_t> failedGroups;
 };
 
 } // namespace AstronautServer
