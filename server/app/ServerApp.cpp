@@ -45,6 +45,11 @@ ServerApp::Create(const ServerOptions& options, std::function<UnixSeconds()> clo
         return catalogue.error();
     }
     parts->catalogue = *catalogue;
+    // Every bound of a result grows with the time since the last one; a faster clock scales them.
+    ResultBounds& bounds = parts->catalogue.results;
+    bounds.maxMetersPerSecond *= options.resultTimeScale;
+    bounds.starsPerSecond *= options.resultTimeScale;
+    bounds.gemsPerSecond *= options.resultTimeScale;
     const std::string secretFile =
         options.tokenSecretFile.empty() ? options.database + ".secret" : options.tokenSecretFile;
     Expected<ServerKeys, std::string> keys = options.tokenSecretFile.empty()

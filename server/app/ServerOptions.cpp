@@ -65,6 +65,9 @@ std::string ServerUsage() {
            "  --durability process|power  SQLite: an answer is sent once its write survives a crash\n"
            "                              of the server (process, default) or a power cut too\n"
            "                              (power: a sync of the disk per commit, fewer writes/s)\n"
+           "  --result-time-scale N       bound run results as if N seconds passed per real second\n"
+           "                              (default 1; for headless autopilot sessions that play\n"
+           "                              faster than real time, never for real players)\n"
            "  --help                      this text\n"
            "\n"
            "SIGINT or SIGTERM stops the server after the requests in flight are answered.\n";
@@ -120,6 +123,10 @@ Expected<ServerOptions, std::string> ParseServerOptions(const std::vector<std::s
         } else if (name == "--calls-per-minute") {
             if (!ReadNumber(value, options.callsPerMinute, 0.01, 1e6)) {
                 return "--calls-per-minute wants a positive number, not " + value;
+            }
+        } else if (name == "--result-time-scale") {
+            if (!ReadNumber(value, options.resultTimeScale, 1.0, 1e6)) {
+                return "--result-time-scale wants a number from 1 to 1000000, not " + value;
             }
         } else if (name == "--durability") {
             if (value != "process" && value != "power") {

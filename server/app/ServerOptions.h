@@ -28,6 +28,9 @@ struct ServerOptions {
     /// SQLite: an answered write survives a power cut ("power": synced before the answer) or a
     /// crash or kill of the server ("process", the default: in the log, synced at checkpoints).
     bool powerDurable = false;
+    /// Run results are bounded as if this many seconds passed per real second: for a game that
+    /// plays faster than real time (a headless autopilot session on its own loopback server).
+    double resultTimeScale = 1;
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include "app/Demo.h"
 #include "app/UiDemo.h"
 #include "backend/BackController.h"
+#include "core/GameController.h"
 #include "scene/GameScene.h"
 #include "scene/SceneLayers.h"
 
@@ -430,6 +431,12 @@ int Run(const CommandLine& commandLine) {
         }
         std::printf("autopilot: %zu runs, %.1f meters in all, best %.1f, %d knock-outs\n", runs.size(),
                     static_cast<double>(meters), static_cast<double>(best), knockOuts);
+        // What the home screen shows at the end: the saved best and the gem balance (taken from
+        // the backend when signed in), for comparing with the backend's own record.
+        if (const auto* game = QuorvexAstronaut::NS_Core::NS_Singleton::GameController::controller) {
+            std::printf("autopilot: the game shows a best of %.1f m and %d gems\n",
+                        static_cast<double>(game->metersPassedHighscore), static_cast<int>(game->gemsSum));
+        }
     }
     if (window->isHeadless()) {
         std::printf("headless session: %lld frames, %.1f s of game time, %.2f s real\n",

@@ -5,6 +5,7 @@
 #include "backend/InternetController.h"
 #include "backend/LoadingScreen.h"
 #include "backend/SaveDataController.h"
+#include "backend/SaveDataControllerBackEnd.h"
 #include "backend/StoreAuthentication.h"
 #include "core/BackStory.h"
 #include "core/CanvasController.h"
@@ -708,6 +709,9 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     scene.CreateObject("BackController").AddComponent<NS_Core::NS_Singleton::BackController>();
     scene.CreateObject("InternetController").AddComponent<NS_Core::NS_Singleton::InternetController>();
     scene.CreateObject("StoreAuthentication").AddComponent<NS_Core::NS_Singleton::StoreAuthentication>();
+    // Sends each run's result and every balance change, and what was earned offline at a login.
+    scene.CreateObject("SaveDataControllerBackEnd")
+        .AddComponent<NS_Core::NS_Singleton::SaveDataControllerBackEnd>();
     scene.CreateObject("SaveDataController").AddComponent<NS_Core::NS_Singleton::SaveDataController>();
 }
 

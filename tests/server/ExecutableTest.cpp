@@ -122,6 +122,7 @@ TEST(AstronautServer, CommandLine) {
         {{}, 2, "--database is required"},
         {{"--database", "x.sqlite", "--threads", "0"}, 2, "--threads"},
         {{"--database", "x.sqlite", "--durability", "disk"}, 2, "--durability wants process or power"},
+        {{"--database", "x.sqlite", "--result-time-scale", "0.5"}, 2, "--result-time-scale wants"},
         {{"--database", "x.sqlite", "--listen", "localhost"}, 2, "--listen"},
         {{"--database", "x.sqlite", "--tls-cert", "a.pem"}, 2, "go together"},
         {{"--database", "postgresql://nowhere/db"}, 2, "--token-secret-file is required"},
