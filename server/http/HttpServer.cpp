@@ -125,7 +125,10 @@ struct HttpServer::Impl {
     /// Requests waiting for their commit group, and whether a flush is queued. Taken before the
     /// store's own lock, never while holding it.
     std::mutex groupMutex;
-    std::vector<std::pair<std::uint64_t, asio::any_completion_handler<void(bool)>>> groupWaiters;
+    /// Held by pointer: a vector moving its elements may copy them instead (their move is not
+    /// noexcept), and copying an any_completion_handler wraps it in itself without end.
+    using GroupHandler = std::unique_ptr<asio::any_completion_handler<void(bool)>>;
+    std::vector<std::pair<std::uint64_t, GroupHandler>> groupWaiters;
     bool flushQueued = false;
 };
 
@@ -278,7 +281,8 @@ asio::awaitable<bool> HttpServer::Impl::WaitForGroup(std::uint64_t group) {
     co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(bool)>(
         [this, group](asio::any_completion_handler<void(bool)> handler) {
             std::lock_guard lock(groupMutex);
-            groupWaiters.emplace_back(group, std::move(handler));
+            groupWaiters.emplace_back(group,
+                                      std::make_unique<asio::any_completion_handler<void(bool)>>(std::move(handler)));
             // Queued behind the work that is ready now: the requests read together share a commit.
             if (!std::exchange(flushQueued, true)) {
                 asio::post(io, [this] { FlushGroups(); });
@@ -294,21 +298,27 @@ void HttpServer::Impl::FlushGroups() {
         flushQueued = false;
     }
     store.FlushWrites();
-    std::vector<std::pair<bool, asio::any_completion_handler<void(bool)>>> ready;
+    std::vector<std::pair<bool, GroupHandler>> ready;
     bool failed = false;
     {
         std::lock_guard lock(groupMutex);
-        auto still = groupWaiters.begin();
-        for (auto& [group, handler] : groupWaiters) {
+        // The waiters whose group is still open move to the front.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < groupWaiters.size(); ++i) {
+            auto& [group, handler] = groupWaiters[i];
             const Store::GroupState state = store.StateOfGroup(group);
             if (state == Store::GroupState::Open) {
-                *still++ = {group, std::move(handler)};
+                if (kept != i) {
+                    groupWaiters[kept].first = group;
+                    groupWaiters[kept].second = std::move(handler);
+                }
+                ++kept;
                 continue;
             }
             failed = failed || state == Store::GroupState::Failed;
             ready.emplace_back(state == Store::GroupState::Committed, std::move(handler));
         }
-        groupWaiters.erase(still, groupWaiters.end());
+        groupWaiters.erase(groupWaiters.begin() + static_cast<std::ptrdiff_t>(kept), groupWaiters.end());
         // Requests of a group opened while this one committed wait for the next flush.
         if (!groupWaiters.empty() && !std::exchange(flushQueued, true)) {
             asio::post(io, [this] { FlushGroups(); });
@@ -318,10 +328,10 @@ void HttpServer::Impl::FlushGroups() {
         options.onGroupFailed();
     }
     for (auto& [committed, handler] : ready) {
-        const auto executor = asio::get_associated_executor(handler, io.get_executor());
+        const auto executor = asio::get_associated_executor(*handler, io.get_executor());
         // Resumed on the request's own executor (its connection's strand); this handler runs on
         // none, so dispatch queues it there rather than running it here.
-        asio::dispatch(executor, [h = std::move(handler), ok = committed]() mutable { std::move(h)(ok); });
+        asio::dispatch(executor, [h = std::move(handler), ok = committed]() mutable { std::move(*h)(ok); });
     }
 }
 

@@ -152,7 +152,10 @@ TEST(ServerCrash, EveryAnsweredCallSurvivesASigkillAndTheLedgerMatchesTheBalance
             });
         }
         server.Signal(SIGKILL);
-        EXPECT_EQ(server.Wait(), 128 + SIGKILL);
+        // Ended by the kill, not by a fault of its own (whose report ends the log).
+        const int status = server.Wait();
+        const std::string logged = ReadAll(log);
+        EXPECT_EQ(status, 128 + SIGKILL) << logged.substr(logged.size() - std::min<std::size_t>(logged.size(), 6000));
         for (std::thread& thread : threads) {
             thread.join();
         }
