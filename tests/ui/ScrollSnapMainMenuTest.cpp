@@ -178,6 +178,36 @@ TEST(ScrollSnapMainMenu, GoToItemOfTheShownPanelDoesNothing) {
     EXPECT_EQ(world.PanelsShown(), (std::vector<bool>{false, true, false, false, false}));
 }
 
+TEST(ScrollSnapMainMenu, AFingerDragWrapsTheRowAndTheReleaseSnapsIt) {
+    Carousel world;
+    world.root.AddComponent<Image>().color = {1, 1, 1, 0.01f};
+    auto& view = world.root.AddComponent<ScrollRect>();
+    view.content = &world.row;
+    view.vertical = false;
+    view.movementType = ScrollRect::MovementType::Unrestricted;
+    view.inertia = false;
+    world.menu->scrollRect = &view;
+    world.Start();
+
+    world.input().PressTouch(0, {960, 540});
+    world.Frames(1);
+    for (float x = 1060; x <= 1710; x += 50) {
+        world.input().MoveTouch(0, {x, 540});
+        world.Frames(1);
+    }
+    EXPECT_TRUE(world.menu->dragging);
+    // The drag starts at the first move, so the row has followed the finger from 1060 to 1710.
+    EXPECT_NEAR(world.row.anchoredPosition().x, 650, 0.01f);
+    world.Frames(2);
+    EXPECT_EQ(world.ButtonXs(), (std::vector<float>{-1000, -800, -600, -400, -200}));
+    world.input().ReleaseTouch(0);
+    world.Frames(60);
+    EXPECT_FALSE(world.menu->dragging);
+    EXPECT_NEAR(world.row.anchoredPosition().x, 600, 1.0f) << "button 2 (at -600) is on the centre";
+    EXPECT_EQ(world.menu->centeredButton, 2);
+    EXPECT_EQ(world.PanelsShown(), (std::vector<bool>{false, false, true, false, false}));
+}
+
 TEST(ScrollSnapMainMenu, FollowsTheScrollViewsDragsWhileEnabled) {
     Carousel world;
     auto& view = world.root.AddComponent<ScrollRect>();
