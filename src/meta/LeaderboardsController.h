@@ -1,18 +1,18 @@
 #pragma once
 
 #include "backend/BackChangeCountryInfo.h"
-#include "backend/BackController.h"
-#include "backend/RequestMethods.h"
 #include "core/Singleton.h"
-#include "platform/log/Log.h"
+#include "platform/routine/Routine.h"
 
 #include <functional>
-#include <utility>
+#include <string>
 
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
-/// The league, global and country leaderboards; for now their endpoint paths and the country
-/// change.
+/// The league, global and country leaderboards' shared state: whether a league runs or has
+/// ended, the last list each board received, and whether the player may change country now.
+/// Asks for the league's state before its first frame and at every login; at the first login of
+/// a start it also decides whether the country may change.
 class LeaderboardsController : public Singleton<LeaderboardsController> {
 public:
     using Action = std::function<void()>;
@@ -28,28 +28,41 @@ public:
     static constexpr const char* LeagueEndedInfoUrl = "/api/v1/league/are-leagues-ended";
     static constexpr const char* ChangeCountryUrl = "/api/v1/profile/change-country";
 
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Asks whether a league runs and whether it has ended (both without authorization); each
+    /// answer sets its flag, a failure leaves it as it was. Nothing without a backend client.
+    void GetLeagueInfo();
+    void GetLeagueStartedInfo();
+    void GetLeagueEndedInfo();
+    /// True when the country was never changed, or when the backend's time is at least 180 whole
+    /// days after the last change; then `canChangeCountry` is set. A false answer (an unreadable
+    /// date included) leaves the flag as it was.
+    bool GetCanChangeCountryInfo();
     /// Moves the player to the country with backend id `countryId`. A refused or failed request
     /// runs `onError` (the answer is in `changeCountryInfo.responseJson`); an accepted one fetches
     /// the profile again and runs `onSuccess` once that fetch ends, whether it worked or not.
     /// Nothing without a backend client.
-    void ChangeCountry(int countryId, Action onSuccess, Action onError) {
-        BackController* back = BackController::controller;
-        if (back == nullptr) {
-            return;
-        }
-        changeCountryInfo.changeCountryPost.countryId = countryId;
-        Platform::Log::Info("Sending country id: {0}", countryId);
-        auto accepted = [this, back, onSuccess] {
-            Platform::Log::Info("change country response: {0}", changeCountryInfo.responseJson);
-            back->StartRoutine(back->GetUserInfo(false, onSuccess, onSuccess));
-        };
-        StartRoutine(back->MakeRequest(BackController::Url(ChangeCountryUrl),
-                                       &changeCountryInfo.changeCountryPost, NS_BackEnd::RequestMethods::post,
-                                       changeCountryInfo, true, std::move(onError), std::move(accepted)));
-    }
+    void ChangeCountry(int countryId, Action onSuccess, Action onError);
 
+    bool isLeagueActive = false;
+    /// The league has ended and its prizes are shown.
+    bool isLeagueFinished = false;
+    /// The last list each board received, wrapped for reading.
+    std::string leagueResponseJson;
+    std::string globalResponseJson;
+    std::string countryResponseJson;
+    bool canChangeCountry = false;
     /// The holder of the country change's request and answer.
     NS_BackEnd::BackChangeCountryInfo changeCountryInfo;
+
+private:
+    void OnUserLoggedInBack();
+    /// GETs `path` without authorization and, on success, sets `flag` to whether the lower-cased
+    /// answer contains "true".
+    Platform::Routine FetchFlag(const char* path, const char* logPrefix, bool LeaderboardsController::*flag);
 };
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Singleton

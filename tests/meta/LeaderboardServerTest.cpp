@@ -1,0 +1,378 @@
+// The leaderboards against the real astronaut-server: the boards' rows, the player's own row and
+// the extra row below the list, the league's states and its prize and relegation marks, and
+// fetching again only after something changed.
+
+#include "backend/BackController.h"
+#include "backend/BackStoreResultInfo.h"
+#include "backend/CountryController.h"
+#include "backend/SaveDataControllerBackEnd.h"
+#include "backend/StoreAuthentication.h"
+#include "core/GameController.h"
+#include "core/UiGraphicAssets.h"
+#include "meta/GlobalBackLeaderboard.h"
+#include "meta/LeaderboardPanelsController.h"
+#include "meta/LeaderboardsController.h"
+#include "meta/LeagueBackLeaderboard.h"
+#include "meta/LeagueScrollItem.h"
+#include "platform/net/ImageDownloader.h"
+#include "platform/net/WebClient.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/headless/HeadlessServices.h"
+#include "platform/storage/AssetFolder.h"
+#include "platform/storage/FileIO.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scene/InterfaceAssets.h"
+#include "support/CallOutcome.h"
+#include "support/ServerProcess.h"
+#include "support/SettingsFolder.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace QuorvexAstronaut;
+using NS_Core::BackLeaderboard;
+using NS_Core::GlobalBackLeaderboard;
+using NS_Core::LeaderboardPanelsController;
+using NS_Core::LeagueBackLeaderboard;
+using NS_Core::LeagueScrollItem;
+using NS_Core::UiGraphicAssets;
+using NS_Core::NS_Singleton::BackController;
+using NS_Core::NS_Singleton::GameController;
+using NS_Core::NS_Singleton::LeaderboardsController;
+using NS_Core::NS_Singleton::StoreAuthentication;
+
+namespace {
+
+/// How the league weeks of the test's server run.
+enum class League { Running, Ended };
+
+/// The server's game data with a league week that began two hours ago: one that shows its
+/// results only in its last hour, or one that has shown them since its first hour.
+std::filesystem::path WriteCatalogue(const std::filesystem::path& folder, League league) {
+    const std::filesystem::path source =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "server" / "catalogue";
+    std::filesystem::path catalogue = folder / "catalogue";
+    std::filesystem::copy(source, catalogue, std::filesystem::copy_options::recursive);
+    const std::time_t started = std::time(nullptr) - 2 * 3600;
+    std::tm utc{};
+    gmtime_r(&started, &utc);
+    char start[32];
+    std::strftime(start, sizeof start, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::ofstream(catalogue / "leagues.jsonc", std::ios::trunc)
+        << R"({"firstWeekStart": ")" << start << R"(", "weekDays": 7, "resultHours": )"
+        << (league == League::Ended ? 167 : 1)
+        << R"(, "divisionSize": 100, "promoteTop": 10, "leagues": [{"id": 1, "name": "Moon", "prizes": [50, 30, 20]}]})";
+    return catalogue;
+}
+
+/// The test's server, on a SQLite file of the test's data folder, optionally seeded with players
+/// of random best distances before it starts.
+struct WithServer {
+    PlatformTest::SettingsFolder data;
+    std::filesystem::path catalogue;
+    int seeded;
+    TestSupport::ServerProcess server;
+
+    WithServer(League league, int seedPlayers)
+        : catalogue(WriteCatalogue(data.folder.File(""), league)), seeded(Seed(seedPlayers)),
+          server(ASTRONAUT_SERVER_EXECUTABLE,
+                 {"--listen", "127.0.0.1:0", "--database", data.folder.File("server.sqlite").string(),
+                  "--catalogue", catalogue.string(), "--threads", "2"},
+                 data.folder.File("server.log").string()) {}
+    int Seed(int players) {
+        if (players == 0) {
+            return 0;
+        }
+        const std::filesystem::path seeder =
+            std::filesystem::path(ASTRONAUT_SERVER_EXECUTABLE).parent_path() / "astronaut-seed";
+        const std::string command = seeder.string() + " --database " +
+                                    data.folder.File("server.sqlite").string() + " --players " +
+                                    std::to_string(players) + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return players;
+    }
+    std::string ServerLog() const {
+        return Platform::ReadTextFile(data.folder.File("server.log")).value_or("(no server log)");
+    }
+};
+
+/// One prepared row with every widget of its own.
+LeagueScrollItem& MakeRow(TestSupport::TestWorld& world, Platform::GameObject& content, int index) {
+    Platform::GameObject& object = world.Create("Row" + std::to_string(index), &content);
+    object.AddComponent<Platform::RectTransform>();
+    LeagueScrollItem& row = object.AddComponent<LeagueScrollItem>();
+    auto text = [&](const char* name) { return &world.Create(name, &object).AddComponent<Platform::Text>(); };
+    auto image = [&](const char* name) {
+        return &world.Create(name, &object).AddComponent<Platform::Image>();
+    };
+    row.rankText = text("Rank");
+    row.playerNameText = text("Name");
+    row.starPointsText = text("Value");
+    row.prizeText = text("Prize");
+    row.flagImage = image("Flag");
+    row.bgImage = image("Background");
+    row.leaguePassedStatusIndicator = image("Indicator");
+    row.gemIcon = image("Gem");
+    return row;
+}
+
+/// The game with its backend client, run controller, board state and interface assets; boards
+/// are added by the tests, switched off until they are opened.
+struct Game : WithServer, TestSupport::TestWorld {
+    Platform::HeadlessServices services = Platform::InstallHeadlessServices(true);
+    StoreAuthentication& store = Create("StoreAuthentication").AddComponent<StoreAuthentication>();
+    BackController& back = Create("BackController").AddComponent<BackController>();
+    GameController& game = Create("GameController").AddComponent<GameController>();
+    LeaderboardsController& boards = Create("LeaderboardsController").AddComponent<LeaderboardsController>();
+    UiGraphicAssets& assets = Create("UiGraphicAssets").AddComponent<UiGraphicAssets>();
+    LeaderboardPanelsController& tabs = Create("Tabs").AddComponent<LeaderboardPanelsController>();
+    NS_Core::NS_BackEnd::BackStoreResultInfo result;
+
+    explicit Game(League league = League::Running, int seedPlayers = 0) : WithServer(league, seedPlayers) {
+        BackController::BaseUrl.clear();
+        EXPECT_NE(server.Port(), 0) << server.FirstLine() << ServerLog();
+        EXPECT_TRUE(BackController::SetBaseUrl(server.Url()));
+        Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(engine).sprites();
+        sprites.Open(Platform::AssetFolder::File("sprites"));
+        sprites.LoadAll();
+        Scene::FillUiGraphicAssets(assets, sprites);
+        Frames(1);
+        EXPECT_TRUE(FramesUntil([] { return true; })) << "the league's flags arrived";
+    }
+    ~Game() { BackController::BaseUrl.clear(); }
+
+    template <class Done> bool FramesUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const Platform::WebClient& web = Platform::WebClient::Of(engine);
+        const Platform::ImageDownloader& pictures = Platform::ImageDownloader::Of(engine);
+        auto settled = [&] { return done() && web.inFlight() == 0 && pictures.fetchCount() == 0; };
+        while (!settled() && std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+        }
+        return settled();
+    }
+    /// Signs in to the games service and the backend.
+    void SignIn() {
+        TestSupport::CallOutcome social;
+        store.SocialLogin(social.Success(), social.Error());
+        ASSERT_TRUE(FramesUntil([&] { return social.done(); }));
+        TestSupport::CallOutcome outcome;
+        back.StartRoutine(back.LoginOrRegisterToBack(outcome.Success(), outcome.Error()));
+        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
+        ASSERT_EQ(outcome.successes, 1) << back.loginInfo.responseJson << ServerLog();
+        ASSERT_TRUE(StoreAuthentication::IsSignedIn());
+        ASSERT_TRUE(FramesUntil([] { return true; }));
+    }
+    /// A run's result as the result sync sends it.
+    void SendResult(int stars, float meters) {
+        result.storeResultPost.numOfStarsReached = stars;
+        result.storeResultPost.numOfMetersReached = meters;
+        TestSupport::CallOutcome outcome;
+        back.StartRoutine(back.MakeRequest(
+            BackController::Url(NS_Core::NS_Singleton::SaveDataControllerBackEnd::StoreResultUrl),
+            &result.storeResultPost, "POST", result, true, outcome.Error(), outcome.Success()));
+        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
+        ASSERT_EQ(outcome.successes, 1) << result.responseJson << ServerLog();
+    }
+
+    /// A board of `T` with `rows` prepared rows and its error background, switched off.
+    template <class T> T& MakeBoard(int rows) {
+        Platform::GameObject& object = Create(typeid(T).name());
+        object.SetActive(false);
+        T& board = object.template AddComponent<T>();
+        board.errorBg = &Create("ErrorBg", &object);
+        Platform::GameObject& content = Create("Content", &object);
+        for (int i = 0; i < rows; ++i) {
+            board.scrollItems.push_back(&MakeRow(*this, content, i));
+        }
+        board.leaderboardPanelsController = &tabs;
+        return board;
+    }
+    /// Opens `board` (switched on), waits for its answer and switches it off again.
+    void Open(BackLeaderboard& board) {
+        tabs.MakeTabButtonsInteractable(false);
+        board.gameObject().SetActive(true);
+        EXPECT_TRUE(FramesUntil([&] { return tabs.TabButtonsInteractable(); })) << ServerLog();
+        board.gameObject().SetActive(false);
+    }
+};
+
+int VisibleRows(const BackLeaderboard& board) {
+    int visible = 0;
+    for (const LeagueScrollItem* row : board.scrollItems) {
+        visible += row->gameObject().activeSelf() ? 1 : 0;
+    }
+    return visible;
+}
+
+} // namespace
+
+TEST(LeaderboardServer, TheGlobalBoardShowsThePlayersRowHighlightedAndFetchesAgainOnlyAfterAChange) {
+    Game game;
+    game.SignIn();
+    game.SendResult(5, 20);
+    GlobalBackLeaderboard& board = game.MakeBoard<GlobalBackLeaderboard>(202);
+    game.Open(board);
+
+    const std::string& name = game.back.loginInfo.loginResponse.user.username;
+    ASSERT_EQ(board.currentLeagueUserItemsResponse.size(), 1u) << game.boards.globalResponseJson;
+    EXPECT_EQ(VisibleRows(board), 1) << "one player, one row; the rest and the extra rows hidden";
+    const LeagueScrollItem& row = *board.scrollItems[0];
+    EXPECT_EQ(row.rankText->text(), "1");
+    EXPECT_EQ(row.playerNameText->text(), name);
+    EXPECT_EQ(row.starPointsText->text(), "20.0");
+    EXPECT_EQ(row.bgImage->color, game.assets.HighLightedWhite());
+    EXPECT_EQ(board.playerPos, row.gameObject().GetComponent<Platform::RectTransform>());
+    EXPECT_FALSE(row.prizeText->gameObject().activeSelf()) << "no prize marks off the league";
+    EXPECT_FALSE(row.leaguePassedStatusIndicator->gameObject().activeSelf());
+    EXPECT_FALSE(board.errorBg->activeSelf());
+    EXPECT_EQ(game.boards.globalResponseJson.rfind("{\"Items\":", 0), 0u) << game.boards.globalResponseJson;
+    EXPECT_FALSE(game.game.leaderboardRefreshConfig.refreshGlobalData);
+    EXPECT_TRUE(game.game.leaderboardRefreshConfig.refreshCountryData) << "each board clears its own flag";
+
+    // A better run on the server: the board keeps its rows until something asks for a refresh.
+    game.SendResult(5, 40);
+    game.Open(board);
+    EXPECT_EQ(row.starPointsText->text(), "20.0") << "opened again without a change: not fetched";
+    game.game.leaderboardRefreshConfig.SetAll();
+    game.Open(board);
+    EXPECT_EQ(row.starPointsText->text(), "40.0") << "after a knock-out the board is fetched again";
+}
+
+TEST(LeaderboardServer, APlayerBelowTheListGetsASeparatorAndTheirOwnRow) {
+    Game game(League::Running, 260);
+    game.SignIn();
+    game.SendResult(5, 20);
+    GlobalBackLeaderboard& board = game.MakeBoard<GlobalBackLeaderboard>(202);
+    game.Open(board);
+
+    const auto& own = game.back.loginInfo.loginResponse.user;
+    ASSERT_GT(own.globalRank, 200) << "a 20 m run ranks below the seeded players";
+    EXPECT_EQ(board.currentLeagueUserItemsResponse.size(), 200u);
+    EXPECT_EQ(VisibleRows(board), 202);
+    for (int i = 0; i < 200; ++i) {
+        const LeagueScrollItem& row = *board.scrollItems[static_cast<std::size_t>(i)];
+        EXPECT_EQ(row.rankText->text(), std::to_string(i + 1));
+        EXPECT_NE(row.playerNameText->text(), own.username);
+        EXPECT_EQ(row.bgImage->color, game.assets.NoOpacityWhite());
+    }
+    const LeagueScrollItem& ownRow = *board.scrollItems[201];
+    EXPECT_EQ(ownRow.rankText->text(), std::to_string(own.globalRank));
+    EXPECT_EQ(ownRow.playerNameText->text(), own.username);
+    EXPECT_EQ(ownRow.starPointsText->text(), "20.0");
+    EXPECT_EQ(ownRow.bgImage->color, game.assets.HighLightedWhite());
+    EXPECT_EQ(board.playerPos, ownRow.gameObject().GetComponent<Platform::RectTransform>())
+        << "the view goes to the player's own row";
+}
+
+TEST(LeaderboardServer, WithoutSignInTheBoardsShowWhyInsteadOfTheList) {
+    Game game;
+    GlobalBackLeaderboard& global = game.MakeBoard<GlobalBackLeaderboard>(4);
+    LeagueBackLeaderboard& league = game.MakeBoard<LeagueBackLeaderboard>(4);
+    league.comingSoonText = &game.Create("Reason", league.errorBg).AddComponent<Platform::Text>();
+    league.comingSoonIcon = &game.Create("Icon", league.errorBg).AddComponent<Platform::Image>();
+    league.warningSprite = game.assets.LeagueFailedIndicator();
+    ASSERT_TRUE(game.boards.isLeagueActive) << "the league's flag came from the server";
+    ASSERT_FALSE(StoreAuthentication::IsSignedIn());
+
+    game.Open(global);
+    EXPECT_TRUE(global.errorBg->activeSelf());
+    EXPECT_TRUE(global.currentLeagueUserItemsResponse.empty());
+    game.Open(league);
+    EXPECT_TRUE(league.errorBg->activeSelf());
+    EXPECT_EQ(league.comingSoonText->text(), "PLEASE SIGN IN");
+    EXPECT_EQ(league.comingSoonIcon->sprite, league.warningSprite);
+    EXPECT_TRUE(league.currentLeagueUserItemsResponse.empty());
+}
+
+TEST(LeaderboardServer, AnEndedLeagueSaysItIsStartingSoonAndItsRowsCarryPrizes) {
+    Game game(League::Ended);
+    game.SignIn();
+    game.SendResult(12, 20);
+    ASSERT_TRUE(game.boards.isLeagueFinished);
+    ASSERT_FALSE(game.boards.isLeagueActive);
+    LeagueBackLeaderboard& league = game.MakeBoard<LeagueBackLeaderboard>(102);
+    league.comingSoonText = &game.Create("Reason", league.errorBg).AddComponent<Platform::Text>();
+    league.comingSoonIcon = &game.Create("Icon", league.errorBg).AddComponent<Platform::Image>();
+    league.lockSprite = game.assets.LeaguePassedIndicator();
+    game.Open(league);
+    EXPECT_TRUE(league.errorBg->activeSelf());
+    EXPECT_EQ(league.comingSoonText->text(), "GALAXY COMPETITION STARTING SOON.");
+    EXPECT_EQ(league.comingSoonIcon->sprite, league.lockSprite);
+    EXPECT_TRUE(league.currentLeagueUserItemsResponse.empty()) << "nothing fetched between leagues";
+
+    // The final standings still come from the server: the winner's row shows the prize.
+    league.gameObject().SetActive(true);
+    game.tabs.MakeTabButtonsInteractable(false);
+    league.GetItemsInternal();
+    ASSERT_TRUE(game.FramesUntil([&] { return game.tabs.TabButtonsInteractable(); }));
+    ASSERT_EQ(league.currentLeagueUserItemsResponse.size(), 1u) << game.boards.leagueResponseJson;
+    const LeagueScrollItem& row = *league.scrollItems[0];
+    EXPECT_EQ(row.starPointsText->text(), "12");
+    EXPECT_EQ(row.prizeText->text(), "50");
+    EXPECT_TRUE(row.prizeText->gameObject().activeSelf());
+    EXPECT_TRUE(row.leaguePassedStatusIndicator->gameObject().activeSelf());
+    EXPECT_EQ(row.leaguePassedStatusIndicator->sprite, game.assets.LeaguePassedIndicator());
+}
+
+TEST(LeaderboardServer, AFinishedLeagueMarksPrizesAndTheBottomQuarter) {
+    Game game;
+    LeagueBackLeaderboard& league = game.MakeBoard<LeagueBackLeaderboard>(102);
+    GlobalBackLeaderboard& global = game.MakeBoard<GlobalBackLeaderboard>(102);
+    std::vector<NS_Core::NS_BackEnd::User> users(20);
+    users[0].gemPrize = 50;
+    users[1].gemPrize = 30;
+    users[17].gemPrize = 5;
+    league.currentLeagueUserItemsResponse = users;
+    global.currentLeagueUserItemsResponse = users;
+    struct Case {
+        int position;
+        bool passed;
+        bool failed;
+        const char* prize;
+    };
+    const Case cases[] = {
+        {1, true, false, "50"}, {2, true, false, "30"}, {3, false, false, ""}, {14, false, false, ""},
+        {15, false, true, ""},  {18, true, false, "5"}, {20, false, true, ""}, {102, false, true, ""},
+    };
+    for (bool finished : {true, false}) {
+        game.boards.isLeagueFinished = finished;
+        for (const Case& c : cases) {
+            SCOPED_TRACE("position " + std::to_string(c.position) + (finished ? " finished" : " running"));
+            const int index = c.position - 1;
+            LeagueScrollItem& row = *league.scrollItems[static_cast<std::size_t>(index)];
+            row.prizeText->SetText("");
+            league.ConfigurePrizeInfo(index);
+            const bool marked = row.leaguePassedStatusIndicator->gameObject().activeSelf();
+            if (!finished) {
+                EXPECT_FALSE(marked);
+                EXPECT_FALSE(row.prizeText->gameObject().activeSelf());
+                continue;
+            }
+            EXPECT_EQ(marked, c.passed || c.failed);
+            EXPECT_EQ(row.prizeText->gameObject().activeSelf(), c.passed);
+            EXPECT_EQ(row.prizeText->text(), c.prize);
+            if (marked) {
+                EXPECT_EQ(row.leaguePassedStatusIndicator->sprite, c.passed
+                                                                       ? game.assets.LeaguePassedIndicator()
+                                                                       : game.assets.LeagueFailedIndicator());
+            }
+            LeagueScrollItem& globalRow = *global.scrollItems[static_cast<std::size_t>(index)];
+            global.ConfigurePrizeInfo(index);
+            EXPECT_FALSE(globalRow.leaguePassedStatusIndicator->gameObject().activeSelf()) << "league only";
+            EXPECT_FALSE(globalRow.prizeText->gameObject().activeSelf());
+        }
+    }
+}
