@@ -8,6 +8,7 @@
 #include "backend/SaveDataControllerBackEnd.h"
 #include "backend/StoreAuthentication.h"
 #include "core/GameController.h"
+#include "core/TimeController.h"
 #include "core/UiGraphicAssets.h"
 #include "meta/GlobalBackLeaderboard.h"
 #include "meta/LeaderboardPanelsController.h"
@@ -374,5 +375,52 @@ TEST(LeaderboardServer, AFinishedLeagueMarksPrizesAndTheBottomQuarter) {
             EXPECT_FALSE(globalRow.leaguePassedStatusIndicator->gameObject().activeSelf()) << "league only";
             EXPECT_FALSE(globalRow.prizeText->gameObject().activeSelf());
         }
+    }
+}
+
+TEST(LeaderboardServer, TheCountryMayChangeAgain180WholeDaysAfterTheLastChangeByTheServersClock) {
+    Game game;
+    NS_Core::NS_Singleton::TimeController& time =
+        game.Create("TimeController").AddComponent<NS_Core::NS_Singleton::TimeController>();
+    game.SignIn();
+    EXPECT_TRUE(game.boards.canChangeCountry) << "a player who never changed country may, from the login";
+    time.GetServerTime();
+    ASSERT_TRUE(game.FramesUntil([&] { return time.hasCurrentDateTime; })) << game.ServerLog();
+
+    // A change on the server stamps the profile with its own time: no second change now.
+    TestSupport::CallOutcome change;
+    game.boards.ChangeCountry(game.back.loginInfo.loginResponse.user.countryId == 5 ? 6 : 5, change.Success(),
+                              change.Error());
+    ASSERT_TRUE(game.FramesUntil([&] { return change.done(); }));
+    ASSERT_EQ(change.successes, 1) << game.boards.changeCountryInfo.responseJson;
+    auto& user = game.back.loginInfo.loginResponse.user;
+    ASSERT_FALSE(user.countryChangedAt.empty()) << "the profile was fetched again";
+    game.boards.canChangeCountry = false;
+    EXPECT_FALSE(game.boards.GetCanChangeCountryInfo());
+
+    using Days = std::chrono::days;
+    const NS_Core::NS_Singleton::TimeController::DateTime now = time.GetCurrentDateTime();
+    struct Case {
+        const char* name;
+        std::string changedAt;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"179 days ago", time.FormatDateTime(now - Days{179}), false},
+        {"180 days less a minute ago", time.FormatDateTime(now - Days{180} + std::chrono::minutes{1}), false},
+        {"180 days ago", time.FormatDateTime(now - Days{180}), true},
+        {"a year ago", time.FormatDateTime(now - Days{365}), true},
+        {"never", "", true},
+        {"unreadable", "yesterday", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.countryChangedAt = c.changedAt;
+        game.boards.canChangeCountry = false;
+        EXPECT_EQ(game.boards.GetCanChangeCountryInfo(), c.allowed);
+        EXPECT_EQ(game.boards.canChangeCountry, c.allowed) << "a refusal leaves the flag down";
+        game.boards.canChangeCountry = true;
+        game.boards.GetCanChangeCountryInfo();
+        EXPECT_TRUE(game.boards.canChangeCountry) << "and never takes it away";
     }
 }
