@@ -10,6 +10,7 @@
 #include "core/GameController.h"
 #include "core/TimeController.h"
 #include "core/UiGraphicAssets.h"
+#include "meta/CountryBackLeaderboard.h"
 #include "meta/GlobalBackLeaderboard.h"
 #include "meta/LeaderboardPanelsController.h"
 #include "meta/LeaderboardsController.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -423,4 +425,40 @@ TEST(LeaderboardServer, TheCountryMayChangeAgain180WholeDaysAfterTheLastChangeBy
         game.boards.GetCanChangeCountryInfo();
         EXPECT_TRUE(game.boards.canChangeCountry) << "and never takes it away";
     }
+}
+
+TEST(LeaderboardServer, TheCountryBoardShowsThePlayersFlagAndAFailedFetchKeepsTheRows) {
+    Game game;
+    NS_Core::NS_Singleton::CountryController& countries =
+        game.Create("CountryController").AddComponent<NS_Core::NS_Singleton::CountryController>();
+    game.SignIn();
+    ASSERT_TRUE(game.FramesUntil([&] { return countries.countryFlags.size() > 6; })) << game.ServerLog();
+    game.SendResult(5, 20);
+    NS_Core::CountryBackLeaderboard& board = game.MakeBoard<NS_Core::CountryBackLeaderboard>(202);
+    game.Open(board);
+
+    const auto& own = game.back.loginInfo.loginResponse.user;
+    ASSERT_EQ(board.currentLeagueUserItemsResponse.size(), 1u) << game.boards.countryResponseJson;
+    const LeagueScrollItem& row = *board.scrollItems[0];
+    EXPECT_EQ(row.playerNameText->text(), own.username);
+    EXPECT_EQ(row.starPointsText->text(), "20.0");
+    EXPECT_EQ(board.fetchedCountryFlagArrayId, own.countryFlagArrayId);
+    ASSERT_NE(row.flagImage->sprite, nullptr) << "the flag arrived";
+    EXPECT_TRUE(Platform::ImageDownloader::Of(game.engine)
+                    .IsInMemory(BackController::Url(
+                        countries.countryFlags[static_cast<std::size_t>(own.countryFlagArrayId)].imgPath)));
+    EXPECT_FALSE(game.game.leaderboardRefreshConfig.refreshCountryData);
+    EXPECT_TRUE(game.game.leaderboardRefreshConfig.refreshGlobalData);
+
+    // The server goes away: asked again, the board retries, gives up and keeps what it showed.
+    game.server.Signal(SIGTERM);
+    game.server.Wait();
+    game.game.leaderboardRefreshConfig.SetAll();
+    game.Open(board);
+    EXPECT_TRUE(game.tabs.TabButtonsInteractable());
+    EXPECT_EQ(board.backErrorCounter, 0) << "the counter is reset once it gives up";
+    ASSERT_EQ(board.currentLeagueUserItemsResponse.size(), 1u);
+    EXPECT_TRUE(row.gameObject().activeSelf());
+    EXPECT_EQ(row.playerNameText->text(), own.username);
+    EXPECT_TRUE(game.game.leaderboardRefreshConfig.refreshCountryData) << "still to be fetched";
 }
