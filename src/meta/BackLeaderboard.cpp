@@ -229,8 +229,9 @@ Platform::Routine BackLeaderboard::FetchBoard(BoardKind kind, std::function<void
         onFailed("no backend client LeagueError ");
         co_return;
     }
-    // The player's own ranks come from the profile; fetched alongside so they match the list.
-    back->StartRoutine(back->GetUserInfo(false));
+    // The player's own ranks come from the profile. It is fetched before the list rather than
+    // alongside it, so the extra row below the list never shows a rank older than the list.
+    co_await back->GetUserInfo(false);
     auto request = std::make_shared<Platform::WebRequest>(BackController::Url(kind.url), "GET");
     bool succeeded = false;
     co_await back->GetRequest(request, true, [&succeeded] { succeeded = true; }, {});

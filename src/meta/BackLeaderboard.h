@@ -128,7 +128,7 @@ protected:
     void MakeTabsInteractable(bool interactable);
     /// Scrolls to the player's row (when known) and makes the tabs clickable.
     void ShowKeptRows();
-    /// Fetches the board: a profile fetch without callbacks, then the list. `onFetched` runs
+    /// Fetches the board: the profile (for the player's own ranks), then the list. `onFetched` runs
     /// with the answer on success; `onFailed` on failure.
     Platform::Routine FetchBoard(BoardKind kind, std::function<void(std::string_view)> onFetched,
                                  std::function<void(std::string_view)> onFailed);
