@@ -462,3 +462,27 @@ TEST(LeaderboardServer, TheCountryBoardShowsThePlayersFlagAndAFailedFetchKeepsTh
     EXPECT_EQ(row.playerNameText->text(), own.username);
     EXPECT_TRUE(game.game.leaderboardRefreshConfig.refreshCountryData) << "still to be fetched";
 }
+
+TEST(LeaderboardServer, ARunningLeagueListsStarsWithoutMarks) {
+    Game game;
+    game.SignIn();
+    game.SendResult(7, 20);
+    ASSERT_TRUE(game.boards.isLeagueActive);
+    ASSERT_FALSE(game.boards.isLeagueFinished);
+    LeagueBackLeaderboard& league = game.MakeBoard<LeagueBackLeaderboard>(102);
+    league.prizeColumnText = &game.Create("PrizeHeading", &league.gameObject());
+    game.Open(league);
+
+    ASSERT_EQ(league.currentLeagueUserItemsResponse.size(), 1u) << game.boards.leagueResponseJson;
+    EXPECT_EQ(VisibleRows(league), 1);
+    const LeagueScrollItem& row = *league.scrollItems[0];
+    EXPECT_EQ(row.rankText->text(), "1");
+    EXPECT_EQ(row.playerNameText->text(), game.back.loginInfo.loginResponse.user.username);
+    EXPECT_EQ(row.starPointsText->text(), "7");
+    EXPECT_EQ(row.bgImage->color, game.assets.HighLightedWhite());
+    EXPECT_FALSE(row.leaguePassedStatusIndicator->gameObject().activeSelf()) << "no marks while it runs";
+    EXPECT_FALSE(row.prizeText->gameObject().activeSelf());
+    EXPECT_FALSE(league.prizeColumnText->activeSelf());
+    EXPECT_FALSE(league.errorBg->activeSelf());
+    EXPECT_FALSE(game.game.leaderboardRefreshConfig.refreshLeagueData);
+}
