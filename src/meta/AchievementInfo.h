@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/SavableObject.h"
+#include "platform/math/ObscuredInt.h"
 
 #include <string>
 #include <vector>
@@ -47,6 +48,38 @@ struct AchievementInfo : SavableObject {
 
     /// A copy of a record already in the game's form (the save file's): unchanged.
     AchievementInfo DeepCopy() const { return *this; }
+    /// A backend record turned into the game's form: the backend sends the current level's target
+    /// in `maxCount`, the game keeps it in `currentMaxCount` and the last level's in `maxCount`.
+    AchievementInfo DeepCopyFromBack() const { return WithTarget(maxCount); }
+
+    /// This record with `target` as the current level's target and the last level's worked out
+    /// from it: the targets grow linearly, level n's being n times the first level's.
+    AchievementInfo WithTarget(int target) const {
+        AchievementInfo copy = *this;
+        copy.currentMaxCount = target;
+        copy.maxCount = currentLevel == 0 ? 0 : target / currentLevel * maxLevels;
+        return copy;
+    }
+
+    /// For the log.
+    std::string ToString() const {
+        return "Achievement info : [achievementId: " + std::to_string(id) +
+               ", currentLevelId: " + std::to_string(currentLevelId) +
+               ", previousLevelId:" + std::to_string(previousLevelId) +
+               ", currentCount: " + std::to_string(currentCount) + "]";
+    }
+    /// The icon of `level`; "" when there is none for it.
+    std::string GetIconImagePathByLevel(int level) const {
+        for (const AchievementImageInfo& image : images) {
+            if (image.level == level) {
+                return image.imgPath;
+            }
+        }
+        return "";
+    }
+    Platform::ObscuredInt ObscuredReward() const { return Platform::ObscuredInt(reward); }
+    int CurrentLevel() const { return currentLevel; }
+    int CurrentMaxCount() const { return currentMaxCount; }
 
     bool operator==(const AchievementInfo&) const = default;
 

@@ -242,6 +242,8 @@ TEST(SaveDataController, SavedListsGoOverTheCataloguesByPosition) {
     w.Start(3);
     w.skins->skinsInfo[1].isUnlocked = true;
     w.skins->skinsInfo[2].isPromo = true;
+    // A record from before the achievements had a catalogue: it holds none.
+    w.achievements->achievementInfo.clear();
     w.save->SaveGame();
 
     w.Start(10);
