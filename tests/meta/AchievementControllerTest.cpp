@@ -176,6 +176,41 @@ TEST(AchievementController, RunEventsCountTheirAchievements) {
     }
 }
 
+TEST(AchievementController, TargetsAreWorkedOutAgainForOneOrEveryAchievement) {
+    struct Case {
+        int index;
+        std::vector<int> currentMaxCounts; // SpaceMiner, RockNRoll, SpaceOps
+    };
+    const Case cases[] = {{NS_Core::SpaceOps, {8, 8, 30}}, {-1, {40, 0, 30}}, {kCount, {8, 8, 8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        RunWorld world;
+        std::vector<AchievementInfo>& list = world.achievements.achievementInfo;
+        for (AchievementInfo& a : list) {
+            a.currentMaxCount = 8;
+        }
+        // The current level's target in maxCount, as the backend sends it.
+        list[NS_Core::SpaceMiner].maxCount = 40;
+        list[NS_Core::SpaceMiner].currentLevel = 2;
+        list[NS_Core::SpaceMiner].maxLevels = 5;
+        list[NS_Core::RockNRoll].maxCount = 0;
+        list[NS_Core::RockNRoll].currentLevel = 0; // no division by a level of 0
+        list[NS_Core::SpaceOps].maxCount = 30;
+        list[NS_Core::SpaceOps].currentLevel = 3;
+        list[NS_Core::SpaceOps].maxLevels = 4;
+        world.achievements.ConfigureAchievementsSetting(c.index);
+        const std::vector<int> got = {list[NS_Core::SpaceMiner].currentMaxCount,
+                                      list[NS_Core::RockNRoll].currentMaxCount,
+                                      list[NS_Core::SpaceOps].currentMaxCount};
+        EXPECT_EQ(got, c.currentMaxCounts);
+        EXPECT_EQ(list[NS_Core::SpaceOps].maxCount, c.index == kCount ? 30 : 30 / 3 * 4);
+        if (c.index == -1) {
+            EXPECT_EQ(list[NS_Core::SpaceMiner].maxCount, 100);
+            EXPECT_EQ(list[NS_Core::RockNRoll].maxCount, 0);
+        }
+    }
+}
+
 TEST(AchievementController, CountsHaveNoUpperBound) {
     RunWorld world;
     AchievementInfo& rockets = world.achievements.achievementInfo[NS_Core::RocketFuel];
