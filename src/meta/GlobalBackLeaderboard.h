@@ -1,25 +1,17 @@
 #pragma once
 
-#include "meta/BackLeaderboard.h"
+#include "meta/DistanceBackLeaderboard.h"
 
 namespace QuorvexAstronaut::NS_Core {
 
-/// The global board by best distance: the first 200 players, and the player's own row below them when they
-/// rank lower. Fetched again only after the run controller has asked for a refresh of this board.
-class GlobalBackLeaderboard : public BackLeaderboard {
-public:
-    void GetItems() override;
-    void GetItemsInternal() override;
-    void PopulateInfo() override;
-    /// Signed in: the list shown and `GetItems()`. Otherwise `errorBg` instead of the list.
-    void RefreshData() override;
-    void RefreshData(Action onComplete) override;
-    /// True, with `lastCallTime` taken as now, once `difference` seconds of game time have
-    /// passed since the last true answer.
-    virtual bool CheckTimeForUpdate(float difference);
-
-private:
-    Platform::Routine ShowKeptRowsNextFrame();
+/// The global board by best distance: the first 200 players, each row with its own country's
+/// flag, and the player's own row below them when they rank lower.
+class GlobalBackLeaderboard : public DistanceBackLeaderboard {
+protected:
+    const BoardKind& Kind() const override;
+    bool* RefreshFlag() const override;
+    int FlagOf(const NS_BackEnd::User& user) const override { return user.countryFlagArrayId; }
+    void KeepAnswer(std::string wrapped) override;
 };
 
 } // namespace QuorvexAstronaut::NS_Core
