@@ -8,8 +8,8 @@ namespace QuorvexAstronaut::NS_Core {
 using NS_Singleton::LeaderboardsController;
 
 const BackLeaderboard::BoardKind& CountryBackLeaderboard::Kind() const {
-    static const BoardKind kind{LeaderboardsController::CountryLeaderboardUrl, "Country leaderboard success: ", 200,
-                                &NS_BackEnd::User::countryRank, false};
+    static const BoardKind kind{LeaderboardsController::CountryLeaderboardUrl,
+                                "Country leaderboard success: ", 200, &NS_BackEnd::User::countryRank, false};
     return kind;
 }
 

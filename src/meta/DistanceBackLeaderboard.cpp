@@ -23,8 +23,8 @@ void DistanceBackLeaderboard::GetItemsInternal() {
         [this](std::string_view answer) {
             Platform::Log::Info("{0}{1}", Kind().successLog, std::string(answer));
             std::string wrapped;
-            const std::size_t received =
-                FillRows(Kind(), answer, wrapped, [this](const NS_BackEnd::User& user) { return FlagOf(user); });
+            const std::size_t received = FillRows(
+                Kind(), answer, wrapped, [this](const NS_BackEnd::User& user) { return FlagOf(user); });
             KeepAnswer(std::move(wrapped));
             if (bool* refresh = RefreshFlag(); refresh != nullptr && received != 0) {
                 *refresh = false;

@@ -8,8 +8,8 @@ namespace QuorvexAstronaut::NS_Core {
 using NS_Singleton::LeaderboardsController;
 
 const BackLeaderboard::BoardKind& GlobalBackLeaderboard::Kind() const {
-    static const BoardKind kind{LeaderboardsController::GlobalLeaderboardUrl, "Global leaderboard success: ", 200,
-                                &NS_BackEnd::User::globalRank, false};
+    static const BoardKind kind{LeaderboardsController::GlobalLeaderboardUrl,
+                                "Global leaderboard success: ", 200, &NS_BackEnd::User::globalRank, false};
     return kind;
 }
 
