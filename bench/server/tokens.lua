@@ -1,6 +1,6 @@
--- wrk script: every wrk thread sends as one player (on all of its connections),
--- the token of line N of the file named by TOKENS, so that no two requests of one player are in
--- flight at once. BODY is sent with each POST to PATH.
+-- wrk script: every wrk thread sends as one player (on all of its connections), the token of
+-- line N of the file named by TOKENS. With BODY set, each request POSTs it to PATH_TO; without,
+-- it GETs PATH_TO, taking gzip as the game's client does (ENCODING="" asks for plain answers).
 local tokens = {}
 for line in io.lines(os.getenv("TOKENS")) do
     tokens[#tokens + 1] = line
@@ -13,11 +13,20 @@ function setup(thread)
 end
 
 function init(args)
-    wrk.method = "POST"
     wrk.path = os.getenv("PATH_TO")
-    wrk.body = os.getenv("BODY")
-    wrk.headers["Content-Type"] = "application/json"
     wrk.headers["Authorization"] = "Bearer " .. token
+    local body = os.getenv("BODY")
+    if body ~= nil and body ~= "" then
+        wrk.method = "POST"
+        wrk.body = body
+        wrk.headers["Content-Type"] = "application/json"
+        return
+    end
+    wrk.method = "GET"
+    local encoding = os.getenv("ENCODING") or "gzip"
+    if encoding ~= "" then
+        wrk.headers["Accept-Encoding"] = encoding
+    end
 end
 
 -- Anything but 200 counts as an error in the summary, not only the statuses above 399.
