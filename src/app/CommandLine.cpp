@@ -141,6 +141,7 @@ const char* Usage() {
            "  --offline               play without the backend\n"
            "  --screenshot FILE.png   save the last frame as a picture\n"
            "  --tour DIR              the autopilot visits every screen and saves a picture of each in DIR\n"
+           "  --window WxH            open the window at W by H pixels (from 320x240 to 7680x4320)\n"
            "  --demo [ui]             the engine's demo scenes (sprites, effects, sound; every widget)\n"
            "  --help                  this text\n";
 }
@@ -234,6 +235,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             }
             line.tour = *text;
             line.autopilot = true;
+        } else if (argument == "--window") {
+            const std::string* text = value("a size like 1280x720");
+            if (text == nullptr) {
+                return std::nullopt;
+            }
+            const std::size_t x = text->find('x');
+            int width = 0;
+            int height = 0;
+            if (x == std::string::npos || !ParseNumber<int>(text->substr(0, x), 320, width) ||
+                !ParseNumber<int>(text->substr(x + 1), 240, height) || width > 7680 || height > 4320) {
+                error = "--window needs a size like 1280x720, from 320x240 to 7680x4320, not " + Quoted(*text);
+                return std::nullopt;
+            }
+            line.windowWidth = width;
+            line.windowHeight = height;
         } else if (argument == "--demo") {
             line.demo = "sprites";
             if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {

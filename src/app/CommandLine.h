@@ -24,6 +24,9 @@ struct CommandLine {
     std::string screenshot;
     /// A folder for the pictures of an autopilot's tour of every screen; empty: no tour.
     std::string tour;
+    /// The window's size in pixels (the settings' size when not given).
+    std::optional<int> windowWidth;
+    std::optional<int> windowHeight;
     /// Empty: no demo; otherwise the demo scene's name ("sprites" by default, or "ui").
     std::string demo;
 };

@@ -287,6 +287,8 @@ int Run(const CommandLine& commandLine) {
         } else {
             Platform::WindowSettings settings;
             settings.vsync = Platform::Application::vSyncCount() > 0;
+            settings.width = commandLine.windowWidth.value_or(settings.width);
+            settings.height = commandLine.windowHeight.value_or(settings.height);
             std::string error;
             sdlWindow = Platform::CreateSdlWindow(settings, error);
             if (!sdlWindow) {

@@ -9,7 +9,7 @@ TEST(CommandLine, ReadsEveryOption) {
     const auto line =
         ParseCommandLine({"--headless", "--autopilot", "--seed", "42", "--runs", "3", "--frames", "600",
                           "--data-dir", "/tmp/a b", "--backend-url", "https://x.test", "--offline",
-                          "--screenshot", "shot.png", "--demo", "ui"},
+                          "--screenshot", "shot.png", "--demo", "ui", "--window", "720x1280"},
                          error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
@@ -22,6 +22,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(line->backendUrl, "https://x.test");
     EXPECT_EQ(line->screenshot, "shot.png");
     EXPECT_EQ(line->demo, "ui");
+    EXPECT_EQ(line->windowWidth, 720);
+    EXPECT_EQ(line->windowHeight, 1280);
 }
 
 TEST(CommandLine, DefaultsAndABareDemo) {
@@ -62,6 +64,12 @@ TEST(CommandLine, RejectsBadArgumentsWithAMessageNamingThem) {
         {{"--tour"}, "--tour"},
         {{"--tour", ""}, "--tour"},
         {{"--fullscreen"}, "--fullscreen"},
+        {{"--window"}, "--window"},
+        {{"--window", "1280"}, "1280"},
+        {{"--window", "1280x"}, "1280x"},
+        {{"--window", "100x100"}, "100x100"},
+        {{"--window", "9000x720"}, "9000x720"},
+        {{"--window", "1280x720x2"}, "1280x720x2"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--runs", "3"}, "--autopilot"},
         {{"--runs", "3", "--headless"}, "--autopilot"},

@@ -67,6 +67,10 @@ float Canvas::scaleFactor() const {
     if (screen.width <= 0 || screen.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) {
         return 1;
     }
+    if (expand) {
+        return std::min(static_cast<float>(screen.width) / referenceResolution.x,
+                        static_cast<float>(screen.height) / referenceResolution.y);
+    }
     // Blend of the width and height ratios in log space, as common canvas scalers do.
     const float byWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
     const float byHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);

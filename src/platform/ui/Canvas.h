@@ -14,7 +14,8 @@ struct UiDrawContext;
 /// A screen overlay: the root of a tree of interface elements, drawn over the world in
 /// `sortingOrder` (higher on top). Its rectangle is the whole screen in reference pixels: the
 /// screen is scaled so that the reference resolution matches its width, its height, or a blend
-/// (`matchWidthOrHeight` 0: width, 1: height). Needs a RectTransform on the same object (added
+/// (`matchWidthOrHeight` 0: width, 1: height), or, with `expand`, so that the whole reference
+/// rectangle fits on the screen (the canvas grows on the longer side instead). Needs a RectTransform on the same object (added
 /// when missing). Switching the canvas's object off hides the screen and takes it out of input.
 class Canvas : public Component {
 public:
@@ -30,6 +31,9 @@ public:
     int sortingOrder = 0;
     Vector2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;
+    /// Fit the whole reference rectangle on the screen, whatever its shape: a layout made for the
+    /// reference size is then never cut off, and wider or taller screens get more room around it.
+    bool expand = false;
     /// Whether pointers reach this canvas's widgets (the raycaster switch).
     bool raycasterEnabled = true;
 

@@ -114,7 +114,8 @@ Canvas& UiBuilder::MakeCanvas(Scene& scene, std::string name, int sortingOrder) 
     object.AddComponent<RectTransform>();
     auto& canvas = object.AddComponent<Canvas>();
     canvas.sortingOrder = sortingOrder;
-    canvas.matchWidthOrHeight = 0.5f;
+    // Every window shape, from a tall phone to an ultra-wide screen, shows the whole layout.
+    canvas.expand = true;
     object.SetActive(true);
     return canvas;
 }

@@ -62,6 +62,7 @@ TEST(Canvas, ScalesTheReferenceResolutionToTheScreen) {
         TextSize screen;
         float match;
         float expectedScale;
+        bool expand = false;
     };
     const Case cases[] = {
         {{1920, 1080}, 0.5f, 1.0f},
@@ -69,13 +70,23 @@ TEST(Canvas, ScalesTheReferenceResolutionToTheScreen) {
         {{1280, 1080}, 0.0f, 1280.0f / 1920.0f}, // matching width
         {{1280, 1080}, 1.0f, 1.0f},              // matching height
         {{2400, 1080}, 0.5f, 1.1180340f},        // a tall phone: halfway in log space
+        // Expanding: the whole reference rectangle fits, whatever the shape.
+        {{2560, 1080}, 0.5f, 1.0f, true},               // ultra-wide: room at the sides
+        {{1080, 1920}, 0.5f, 1080.0f / 1920.0f, true},  // a phone held upright: room above and below
+        {{1024, 768}, 0.5f, 1024.0f / 1920.0f, true},   // 4:3
+        {{3840, 2160}, 0.5f, 2.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height << " match " << c.match);
         UiTestWorld world(c.screen);
         world.canvas.matchWidthOrHeight = c.match;
+        world.canvas.expand = c.expand;
         EXPECT_NEAR(world.canvas.scaleFactor(), c.expectedScale, 1e-4f);
         EXPECT_NEAR(world.canvas.size().x * c.expectedScale, static_cast<float>(c.screen.width), 0.01f);
+        if (c.expand) {
+            EXPECT_GE(world.canvas.size().x, 1920 - 0.01f);
+            EXPECT_GE(world.canvas.size().y, 1080 - 0.01f);
+        }
     }
 }
 
