@@ -22,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
+#include "scene/ScreenParts.h"
 
 #include <string>
 
@@ -49,19 +50,6 @@ constexpr Color kBackdrop{0.02f, 0.03f, 0.1f, 0.8f};
 constexpr Color kNotice{1.0f, 0.85f, 0.23f, 1};
 constexpr float kRowHeight = 100;
 
-RectTransform& Rect(const Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
-
-/// A picture that takes no presses, fitted inside `size`.
-Image& Art(RectTransform& parent, const char* name, const Platform::Sprite* sprite, Vector2 size) {
-    RectTransform& rect = UiBuilder::Element(parent, name, size);
-    auto& image = rect.gameObject().AddComponent<Image>(sprite);
-    image.preserveAspect = true;
-    image.raycastTarget = false;
-    return image;
-}
-
 /// A pressable list row: the flag, the name and the check box at the right end, whose mark the
 /// row shows while its country is the one picked. Keys and controllers see it selected by the
 /// accent bar at its left edge.
@@ -74,15 +62,15 @@ CountryScrollItem& BuildRow(const UiBuilder& ui, Platform::SpriteLibrary& sprite
     button.colors = ui.theme().buttonColors;
 
     Image& flag = Art(rect, "Flag", nullptr, {96, 64});
-    UiBuilder::Place(Rect(flag), Anchor::Left, {28, 0});
+    UiBuilder::Place(RectOf(flag), Anchor::Left, {28, 0});
     Text& name = ui.Label(rect, "", Role::Body, std::nullopt, Text::Anchor::MiddleLeft);
-    UiBuilder::Place(Rect(name), Anchor::Left, {150, 0}, Vector2{440, 80});
+    UiBuilder::Place(RectOf(name), Anchor::Left, {150, 0}, Vector2{440, 80});
     RectTransform& box = UiBuilder::Element(rect, "Box", {68, 68});
     UiBuilder::Place(box, Anchor::Right, {-24, 0});
     auto& frame = box.gameObject().AddComponent<Image>(&sprites.Get("ui_slot"));
     frame.raycastTarget = false;
     Image& mark = Art(box, "Fill", &sprites.Get("ui_icon_check"), {50, 50});
-    UiBuilder::Place(Rect(mark), Anchor::Center);
+    UiBuilder::Place(RectOf(mark), Anchor::Center);
 
     RectTransform& focus = UiBuilder::Element(rect, "FocusBar", {10, kRowHeight - 20});
     UiBuilder::Place(focus, Anchor::Left, {6, 0});
@@ -112,13 +100,13 @@ void BuildWarning(const UiBuilder& ui, RectTransform& parent, CountrySettingsPan
     warning.gameObject().SetName("CountryWarning");
     Text& question = ui.Label(warning, "", Role::Heading);
     question.wrap = true;
-    UiBuilder::Place(Rect(question), Anchor::Top, {0, -50}, Vector2{860, 220});
+    UiBuilder::Place(RectOf(question), Anchor::Top, {0, -50}, Vector2{860, 220});
     Button& yes = ui.TextButton(warning, "YES", {300, 120}, Style::Positive);
     yes.gameObject().SetName("CountryYesButton");
-    UiBuilder::Place(Rect(yes), Anchor::Bottom, {-180, 50});
+    UiBuilder::Place(RectOf(yes), Anchor::Bottom, {-180, 50});
     Button& no = ui.TextButton(warning, "NO", {300, 120}, Style::Negative);
     no.gameObject().SetName("CountryNoButton");
-    UiBuilder::Place(Rect(no), Anchor::Bottom, {180, 50});
+    UiBuilder::Place(RectOf(no), Anchor::Bottom, {180, 50});
     yes.AddListener([&panel] { panel.OnClickYesButton(); });
     no.AddListener([&panel] { panel.OnClickCancelButton(); });
     panel.countryWarningGob = &warning.gameObject();
@@ -154,10 +142,10 @@ CountryScreen BuildCountryScreen(Platform::Scene& scene, const UiBuilder& ui, in
     UiBuilder::Place(body, Anchor::Center, {0, -10});
     auto& panel = body.gameObject().AddComponent<CountrySettingsPanel>();
     Text& title = ui.Label(body, "COUNTRY", Role::Title);
-    UiBuilder::Place(Rect(title), Anchor::Top, {0, -30}, Vector2{700, 110});
+    UiBuilder::Place(RectOf(title), Anchor::Top, {0, -30}, Vector2{700, 110});
     Button& close = ui.IconButton(body, "ui_icon_close", {120, 120}, Style::Negative);
     close.gameObject().SetName("CloseCountryButton");
-    UiBuilder::Place(Rect(close), Anchor::TopRight, {-30, -30});
+    UiBuilder::Place(RectOf(close), Anchor::TopRight, {-30, -30});
     close.AddListener([&screen] { screen.SetActive(false); });
     Platform::EventSystem::Of(scene.engine()).SetBackAction(canvas, [&screen] { screen.SetActive(false); });
 
@@ -167,7 +155,7 @@ CountryScreen BuildCountryScreen(Platform::Scene& scene, const UiBuilder& ui, in
 
     Platform::InputField& search = ui.TextField(board, {780, 110}, "Search a country");
     search.gameObject().SetName("CountrySearchBar");
-    UiBuilder::Place(Rect(search), Anchor::TopLeft, {60, -160});
+    UiBuilder::Place(RectOf(search), Anchor::TopLeft, {60, -160});
     search.onValueChanged = [&panel](const std::string&) { panel.OnCountrySearchBarInputChanged(); };
     panel.countrySearchBar = &search;
 
@@ -179,16 +167,16 @@ CountryScreen BuildCountryScreen(Platform::Scene& scene, const UiBuilder& ui, in
 
     Text& current = ui.Label(board, "CURRENT COUNTRY: ", Role::Heading);
     current.wrap = true;
-    UiBuilder::Place(Rect(current), Anchor::TopRight, {-60, -170}, Vector2{620, 160});
+    UiBuilder::Place(RectOf(current), Anchor::TopRight, {-60, -170}, Vector2{620, 160});
     panel.currentCountryNameText = &current;
     Text& message = ui.Label(board, "", Role::Body, kNotice);
     message.wrap = true;
-    UiBuilder::Place(Rect(message), Anchor::Right, {-60, -40}, Vector2{620, 260});
+    UiBuilder::Place(RectOf(message), Anchor::Right, {-60, -40}, Vector2{620, 260});
     panel.messageText = &message;
     message.gameObject().SetActive(false);
     Button& apply = ui.TextButton(board, "APPLY", {440, 130}, Style::Positive);
     apply.gameObject().SetName("CountryApplyButton");
-    UiBuilder::Place(Rect(apply), Anchor::BottomRight, {-150, 70});
+    UiBuilder::Place(RectOf(apply), Anchor::BottomRight, {-150, 70});
     apply.AddListener([&panel] { panel.OnClickApplyButton(); });
     panel.applyButton = &apply;
 

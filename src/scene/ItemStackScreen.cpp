@@ -12,6 +12,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiBuilder.h"
 #include "player/ItemFunctioning.h"
+#include "scene/ScreenParts.h"
 
 #include <iterator>
 #include <string>
@@ -86,10 +87,6 @@ public:
     Image* disc = nullptr;
     Platform::Text* count = nullptr;
 };
-
-RectTransform& RectOf(Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
 
 /// A picture that takes no pointers.
 Image& Picture(RectTransform& parent, std::string name, const Platform::Sprite& sprite) {

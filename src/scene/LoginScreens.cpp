@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
 #include "scene/SceneTuning.h"
+#include "scene/ScreenParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,10 +48,6 @@ public:
 private:
     static constexpr float kTurnsPerSecond = 1;
 };
-
-RectTransform& RectOf(const Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
 
 void Put(const Platform::Component& component, Anchor anchor, Vector2 offset,
          std::optional<Vector2> size = {}) {

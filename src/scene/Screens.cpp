@@ -46,6 +46,7 @@
 #include "scene/CountryScreen.h"
 #include "scene/ItemStackScreen.h"
 #include "scene/LoginScreens.h"
+#include "scene/ScreenParts.h"
 #include "services/AdsController.h"
 #include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
@@ -100,30 +101,13 @@ struct Screens {
     GameObject* itemStack = nullptr;
 };
 
-RectTransform& RectOf(const Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
-
 void Put(const Platform::Component& component, Anchor anchor, Vector2 offset,
          std::optional<Vector2> size = {}) {
     UiBuilder::Place(RectOf(component), anchor, offset, size);
 }
 
 Image& Picture(Screens& s, RectTransform& parent, const char* name, const char* sprite, Vector2 size) {
-    RectTransform& rect = UiBuilder::Element(parent, name, size);
-    auto& image = rect.gameObject().AddComponent<Image>(&s.sprites.Get(sprite));
-    image.preserveAspect = true;
-    image.raycastTarget = false;
-    return image;
-}
-
-/// A full-screen layer that darkens what is behind it and takes the presses meant for it.
-Image& Dimmer(RectTransform& parent, Color color = kDim) {
-    RectTransform& rect = UiBuilder::Element(parent, "Dim");
-    rect.Stretch();
-    auto& image = rect.gameObject().AddComponent<Image>();
-    image.color = color;
-    return image;
+    return Art(parent, name, &s.sprites.Get(sprite), size);
 }
 
 Platform::Canvas& Screen(Screens& s, const char* name, int order) {
@@ -196,7 +180,7 @@ void BuildPause(Screens& s, RectTransform& runRoot) {
 
     Platform::Canvas& paused = Screen(s, "PauseCanvas", kPauseOrder);
     RectTransform& pausedRoot = paused.rect();
-    Dimmer(pausedRoot);
+    Dimmer(pausedRoot, kDim);
     RectTransform& panel = s.ui.Panel(pausedRoot, {720, 860});
     Text& title = s.ui.Label(panel, "PAUSED", Role::Title);
     Put(title, Anchor::Top, {0, -60}, Vector2{600, 110});

@@ -89,8 +89,8 @@ public:
 
     const Theme& theme() const { return style; }
 
-    /// A screen overlay in `sortingOrder` (higher on top), matching the reference resolution
-    /// by width and height equally.
+    /// A screen overlay in `sortingOrder` (higher on top) that fits the whole reference
+    /// resolution on any window shape (Canvas::expand).
     static Canvas& MakeCanvas(Scene& scene, std::string name, int sortingOrder = 0);
     /// An empty rectangle under `parent`, centred, of `size`.
     static RectTransform& Element(RectTransform& parent, std::string name, Vector2 size = {100, 100});
