@@ -5,6 +5,7 @@
 #include "core/UIEvents.h"
 #include "core/UI_AudioController.h"
 #include "core/VibrationController.h"
+#include "platform/scene/GameObject.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 
@@ -62,6 +63,13 @@ void RestartButton::AnalyticsRestartOnGameOver() {
 
 void RestartButton::AnalyticsRestartOnPause() {
     Platform::Analytics::CustomEvent("Restart_On_Pause");
+}
+
+void CloseLeaderboardGameOverButton::OnClickCloseLeaderboardGameOverButton() {
+    if (auto* game = NS_Singleton::GameController::controller) {
+        game->leaderboardRefreshConfig.SetAll();
+    }
+    Platform::SetActive(leaderBoardParentGob, false);
 }
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Buttons

@@ -4,7 +4,8 @@
 
 namespace Platform {
 class Button;
-}
+class GameObject;
+} // namespace Platform
 
 namespace QuorvexAstronaut::NS_Core::NS_Buttons {
 
@@ -29,6 +30,15 @@ public:
     void AnalyticsRestartOnPause();
 
     Platform::Button* restartButton = nullptr;
+};
+
+/// Closes the game-over screen's leaderboard; the boards fetch again when next opened, since the
+/// run that just ended may have moved the player.
+class CloseLeaderboardGameOverButton : public Platform::Component {
+public:
+    void OnClickCloseLeaderboardGameOverButton();
+
+    Platform::GameObject* leaderBoardParentGob = nullptr;
 };
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Buttons
