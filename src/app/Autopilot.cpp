@@ -137,22 +137,8 @@ void Autopilot::Update() {
                 TapFirstOf({"ControlsTutorial"}, "tutorial-controls")) {
                 return;
             }
-            if (tour && !menuSeen) {
-                // The settings open the country screen once; it closes before the menu does.
-                if (!countrySeen && TapFirstOf({"CountryButton"}, "settings")) {
-                    countrySeen = true;
-                    return;
-                }
-                if (TapFirstOf({"CloseCountryButton"}, "country")) {
-                    return;
-                }
-                if (TapFirstOf({"CloseMenuButton"}, "settings")) {
-                    menuSeen = true;
-                    return;
-                }
-                if (TapFirstOf({"MenuButton"}, "home")) {
-                    return;
-                }
+            if (tour && TourMenu()) {
+                return;
             }
             TapFirstOf({"StartButton"}, "home");
         }
@@ -225,6 +211,22 @@ bool Autopilot::SignIn() {
     return TapFirstOf({"YesButton"}, "username-dialog") ||
            TapFirstOf({"ContinueUsernameButton"}, "username") ||
            TapFirstOf({"ContinueOfflineButton"}, "offline-choice");
+}
+
+bool Autopilot::TourMenu() {
+    if (tourStep >= std::size(kMenuTour)) {
+        return false;
+    }
+    const double now = WallNow();
+    if (tourStepSince < 0) {
+        tourStepSince = now;
+    }
+    const TourStep& step = kMenuTour[tourStep];
+    if (TapFirstOf({step.button}, step.shot) || now - tourStepSince > kTourStepSeconds) {
+        ++tourStep;
+        tourStepSince = -1;
+    }
+    return true;
 }
 
 void Autopilot::Look(std::string_view shot) {

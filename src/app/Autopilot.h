@@ -59,8 +59,9 @@ public:
     /// comes up.
     bool tour = false;
     /// Called on the frame each screen is first seen, before the bot taps on it, with the
-    /// screen's name ("splash", "offline-choice", "username", "username-dialog", "backstory", "home", "settings", "tutorial-controls", "pause",
-    /// "countdown", "tutorial-pickup", "continue", "continue-ads", "game-over").
+    /// screen's name ("splash", "offline-choice", "username", "username-dialog", "backstory", "home",
+    /// the menu's tabs and windows (see kMenuTour), "tutorial-controls", "pause", "countdown",
+    /// "tutorial-pickup", "continue", "continue-ads", "game-over").
     std::function<void(std::string_view)> onScreen;
     const std::vector<RunRecord>& records() const { return finished; }
 
@@ -72,6 +73,8 @@ private:
     void Look(std::string_view shot);
     /// Answers the sign-in screen that is up, once the splash is over; false when none is.
     bool SignIn();
+    /// The tour's walk through the menu, one step a call; false once it is over.
+    bool TourMenu();
     /// The continue or game-over screen that is up, as a shot's name.
     std::string_view RunEndScreen() const;
     void Steer();
@@ -111,8 +114,32 @@ private:
     std::vector<std::string> looked;
     int aliveFrames = 0;
     int countdownFrames = 0;
-    bool menuSeen = false;
-    bool countrySeen = false;
+    /// The menu tour: which button it presses next (each after showing the screen as its shot),
+    /// and since when it has waited for that button. A step whose button does not come up
+    /// within kTourStepSeconds is passed over (nothing to claim, no country change allowed).
+    struct TourStep {
+        std::string_view button;
+        std::string_view shot;
+    };
+    static constexpr TourStep kMenuTour[] = {
+        {"MenuButton", "home"},
+        {"Tab ACHIEVEMENTS", "menu-ship"},
+        {"ClaimButton", "menu-achievements"},
+        {"AchievementPopUpCloseButton", "achievement-claim"},
+        {"Tab DAILY", "menu-achievements"},
+        {"Tab LEADERBOARDS", "menu-daily"},
+        {"BoardTab GLOBAL", "leaderboard-league"},
+        {"BoardTab COUNTRY", "leaderboard-global"},
+        {"ChangeCountryButton", "leaderboard-country"},
+        {"CloseCountryButton", "country"},
+        {"Tab STORE", "leaderboard-country"},
+        {"SettingsButton", "menu-store"},
+        {"CloseSettingsButton", "settings"},
+        {"CloseMenuButton", ""},
+    };
+    static constexpr double kTourStepSeconds = 6;
+    std::size_t tourStep = 0;
+    double tourStepSince = -1;
     bool pausedOnce = false;
     static constexpr int kLaneInterval = 2;
     static constexpr float kLaneStep = 0.5f;

@@ -245,7 +245,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             int height = 0;
             if (x == std::string::npos || !ParseNumber<int>(text->substr(0, x), 320, width) ||
                 !ParseNumber<int>(text->substr(x + 1), 240, height) || width > 7680 || height > 4320) {
-                error = "--window needs a size like 1280x720, from 320x240 to 7680x4320, not " + Quoted(*text);
+                error =
+                    "--window needs a size like 1280x720, from 320x240 to 7680x4320, not " + Quoted(*text);
                 return std::nullopt;
             }
             line.windowWidth = width;

@@ -21,8 +21,8 @@
 #include "core/SafeGameplayStopwatch.h"
 #include "core/SaveNotice.h"
 #include "core/SettingsMenu.h"
-#include "core/StackItemsButton.h"
 #include "core/SoundButton.h"
+#include "core/StackItemsButton.h"
 #include "core/StopWatch.h"
 #include "core/VibrationButton.h"
 #include "meta/AchievementController.h"
@@ -35,8 +35,8 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -155,11 +155,16 @@ void BuildHome(Screens& s) {
     auto& start = play.gameObject().AddComponent<Buttons::StartButton>();
     play.AddListener([&start] { start.OnClickStartButton(); });
 
-    Button& menu = s.ui.IconButton(root, "ui_icon_settings", {120, 120});
+    Button& menu = s.ui.IconTextButton(root, "ui_icon_ship", "MENU", {300, 120}, Style::Secondary);
     menu.gameObject().SetName("MenuButton");
     Put(menu, Anchor::TopRight, {-40, -30});
     auto& opener = menu.gameObject().AddComponent<NS_Core::HomeButton>();
     menu.AddListener([&opener] { opener.OnClickHomeButton(); });
+    // The dot that says an achievement waits to be claimed.
+    Image& dot = Picture(s, RectOf(menu), "NotificationDot", "ui_notification_dot", {44, 44});
+    UiBuilder::Place(RectOf(dot), Anchor::TopRight, {8, 8});
+    opener.notificationIcon = &dot.gameObject();
+    dot.gameObject().SetActive(false);
 
     Text& hint =
         s.ui.Label(root, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups",
