@@ -29,6 +29,16 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     return {left, top, std::max(right - left, 0.001f), std::max(bottom - top, 0.001f)};
 }
 
+/// Whether an element's upright screen rectangle lies wholly outside `clip` (touching counts as
+/// outside: nothing of it would be drawn).
+bool OutsideClip(const ScreenRect& element, const ScreenRect& clip) {
+    const float left = std::min(element.x, element.x + element.w);
+    const float right = std::max(element.x, element.x + element.w);
+    const float top = std::min(element.y, element.y + element.h);
+    const float bottom = std::max(element.y, element.y + element.h);
+    return right <= clip.x || left >= clip.x + clip.w || bottom <= clip.y || top >= clip.y + clip.h;
+}
+
 } // namespace
 
 void Canvas::Awake() {
@@ -165,6 +175,16 @@ void Canvas::DrawTree(UiDrawContext& context, RectTransform& element) {
     const ScreenRect parentClip = context.clip;
 
     context.toCanvas = &element == rectTransform ? UiAffine{} : parentMap.Then(UiAffine::Local(element));
+    if (element.cullWhenOutsideClip && context.clip.w > 0) {
+        // A long list draws only the rows in view; a turned row is left to draw, since its
+        // upright bounds are not its rectangle.
+        float rotation = 0;
+        const ScreenRect bounds = context.LocalToScreen(element.rectMin(), element.size(), rotation);
+        if (rotation == 0 && OutsideClip(bounds, context.clip)) {
+            context.toCanvas = parentMap;
+            return;
+        }
+    }
     if (const auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->enabled()) {
         context.alpha = (group->ignoreParentGroups ? 1.0f : context.alpha) * group->alpha;
     }

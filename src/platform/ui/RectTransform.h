@@ -64,6 +64,10 @@ public:
     /// Layout groups place children directly, without marking the canvas again.
     void SetLaidOut(Vector2 pivotInParent, Vector2 laidOutSize);
 
+    /// Promises that this element's children draw inside its rectangle (a list row): while the
+    /// rectangle lies wholly outside the masks above it, the canvas skips the whole subtree.
+    bool cullWhenOutsideClip = false;
+
 private:
     Vector2 minAnchor{0.5f, 0.5f};
     Vector2 maxAnchor{0.5f, 0.5f};

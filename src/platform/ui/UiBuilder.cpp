@@ -588,6 +588,7 @@ RectTransform& UiBuilder::ListRow(RectTransform& content, float height) const {
     element.flexibleHeight = 0;
     RectTransform& rect = RectOf(tile);
     rect.SetSizeDelta({rect.sizeDelta().x, height});
+    rect.cullWhenOutsideClip = true;
     return rect;
 }
 
