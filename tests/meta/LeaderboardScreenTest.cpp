@@ -1,0 +1,478 @@
+// The leaderboard screen as the menu builds it, against the real astronaut-server: its tabs, the
+// rows each board shows, the reasons shown instead of a list, and the way to the country settings.
+
+#include "scene/LeaderboardScreen.h"
+#include "backend/BackController.h"
+#include "backend/BackStoreResultInfo.h"
+#include "backend/SaveDataControllerBackEnd.h"
+#include "backend/StoreAuthentication.h"
+#include "core/GameController.h"
+#include "core/UiGraphicAssets.h"
+#include "meta/CountryBackLeaderboard.h"
+#include "meta/GlobalBackLeaderboard.h"
+#include "meta/LeaderboardPanelsController.h"
+#include "meta/LeaderboardsController.h"
+#include "meta/LeagueBackLeaderboard.h"
+#include "meta/LeagueScrollItem.h"
+#include "platform/net/ImageDownloader.h"
+#include "platform/net/WebClient.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/headless/HeadlessServices.h"
+#include "platform/storage/AssetFolder.h"
+#include "platform/storage/FileIO.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
+#include "scene/CountryScreen.h"
+#include "scene/InterfaceAssets.h"
+#include "support/CallOutcome.h"
+#include "support/ServerProcess.h"
+#include "support/SettingsFolder.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace QuorvexAstronaut;
+using NS_Core::BackLeaderboard;
+using NS_Core::LeaderboardPanelsController;
+using NS_Core::LeagueBackLeaderboard;
+using NS_Core::LeagueScrollItem;
+using NS_Core::UiGraphicAssets;
+using NS_Core::NS_Singleton::BackController;
+using NS_Core::NS_Singleton::GameController;
+using NS_Core::NS_Singleton::LeaderboardsController;
+using NS_Core::NS_Singleton::StoreAuthentication;
+
+namespace {
+
+enum class League { Running, Ended };
+enum Tab { kLeagueTab = 0, kGlobalTab = 1, kCountryTab = 2 };
+
+/// The server's game data with a week of the "Moon" league that began two hours ago, running or
+/// already showing its results; `prizes` is the gems by final position.
+std::filesystem::path WriteCatalogue(const std::filesystem::path& folder, League league,
+                                     const std::string& prizes) {
+    const std::filesystem::path source =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "server" / "catalogue";
+    std::filesystem::path catalogue = folder / "catalogue";
+    std::filesystem::copy(source, catalogue, std::filesystem::copy_options::recursive);
+    const std::time_t started = std::time(nullptr) - 2 * 3600;
+    std::tm utc{};
+    gmtime_r(&started, &utc);
+    char start[32];
+    std::strftime(start, sizeof start, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::ofstream(catalogue / "leagues.jsonc", std::ios::trunc)
+        << R"({"firstWeekStart": ")" << start << R"(", "weekDays": 7, "resultHours": )"
+        << (league == League::Ended ? 167 : 1)
+        << R"(, "divisionSize": 100, "promoteTop": 10, "leagues": [{"id": 1, "name": "Moon", "prizes": )"
+        << prizes << "}]}";
+    return catalogue;
+}
+
+struct ServerSetup {
+    League league = League::Running;
+    /// Players of random best distances in the database before the server starts.
+    int seedPlayers = 0;
+    std::string prizes = "[50, 30, 20]";
+};
+
+/// The test's server on a SQLite file of the test's data folder.
+struct WithServer {
+    PlatformTest::SettingsFolder data;
+    std::filesystem::path catalogue;
+    int seeded;
+    TestSupport::ServerProcess server;
+
+    explicit WithServer(const ServerSetup& setup)
+        : catalogue(WriteCatalogue(data.folder.File(""), setup.league, setup.prizes)),
+          seeded(Seed(setup.seedPlayers)),
+          server(ASTRONAUT_SERVER_EXECUTABLE,
+                 {"--listen", "127.0.0.1:0", "--database", data.folder.File("server.sqlite").string(),
+                  "--catalogue", catalogue.string(), "--threads", "2",
+                  // Twenty players sign in from this one address, each with a run right away.
+                  "--logins-per-minute", "100", "--result-time-scale", "100"},
+                 data.folder.File("server.log").string()) {}
+    int Seed(int players) {
+        if (players == 0) {
+            return 0;
+        }
+        const std::filesystem::path seeder =
+            std::filesystem::path(ASTRONAUT_SERVER_EXECUTABLE).parent_path() / "astronaut-seed";
+        const std::string command = seeder.string() + " --database " +
+                                    data.folder.File("server.sqlite").string() + " --players " +
+                                    std::to_string(players) + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return players;
+    }
+    std::string ServerLog() const {
+        return Platform::ReadTextFile(data.folder.File("server.log")).value_or("(no server log)");
+    }
+};
+
+/// The game's controllers, the country settings and the leaderboard screen in a menu panel of a
+/// canvas, the panel switched off until the test opens it.
+struct Game : WithServer, TestSupport::TestWorld {
+    Platform::HeadlessServices services = Platform::InstallHeadlessServices(true);
+    StoreAuthentication& store = Create("StoreAuthentication").AddComponent<StoreAuthentication>();
+    BackController& back = Create("BackController").AddComponent<BackController>();
+    GameController& game = Create("GameController").AddComponent<GameController>();
+    UiGraphicAssets& assets = Create("UiGraphicAssets").AddComponent<UiGraphicAssets>();
+    Platform::UiBuilder ui;
+    NS_Core::NS_BackEnd::BackStoreResultInfo result;
+    std::optional<Scene::CountryScreen> country;
+    std::optional<Scene::LeaderboardScreen> screen;
+    Platform::GameObject* panel = nullptr;
+
+    explicit Game(const ServerSetup& setup = {}, bool withCountryScreen = true) : WithServer(setup) {
+        BackController::BaseUrl.clear();
+        EXPECT_NE(server.Port(), 0) << server.FirstLine() << ServerLog();
+        EXPECT_TRUE(BackController::SetBaseUrl(server.Url()));
+        Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(engine).sprites();
+        sprites.Open(Platform::AssetFolder::File("sprites"));
+        sprites.LoadAll();
+        Scene::FillUiGraphicAssets(assets, sprites);
+        // The country settings bring the country list's and the boards' controllers.
+        country.emplace(Scene::BuildCountryScreen(scene, ui, 30, Scene::CountriesTuning{}));
+        Platform::Canvas& canvas = Platform::UiBuilder::MakeCanvas(scene, "MainMenuCanvas", 15);
+        Platform::RectTransform& area = Platform::UiBuilder::Element(canvas.rect(), "LeaderboardsPanel");
+        area.Stretch();
+        area.SetSizeDelta({-80, -210});
+        area.SetAnchoredPosition({0, -80});
+        panel = &area.gameObject();
+        panel->SetActive(false);
+        screen.emplace(
+            Scene::BuildLeaderboardPanel(scene, ui, area, withCountryScreen ? &country->canvas : nullptr));
+        Frames(1);
+        EXPECT_TRUE(FramesUntil([] { return true; })) << "the league's flags arrived";
+    }
+    ~Game() { BackController::BaseUrl.clear(); }
+
+    LeaderboardPanelsController& tabs() { return screen->tabs; }
+    LeaderboardsController& boards() { return *LeaderboardsController::controller; }
+    template <class Board> Board& BoardOf(Tab tab) {
+        return *tabs().panels[static_cast<std::size_t>(tab)]->GetComponent<Board>();
+    }
+
+    template <class Done> bool FramesUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const Platform::WebClient& web = Platform::WebClient::Of(engine);
+        const Platform::ImageDownloader& pictures = Platform::ImageDownloader::Of(engine);
+        auto settled = [&] { return done() && web.inFlight() == 0 && pictures.fetchCount() == 0; };
+        while (!settled() && std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+        }
+        return settled();
+    }
+    /// Signs in to the games service and the backend as the games-service player `playerId`.
+    void SignIn(const std::string& playerId = "screen-player") {
+        services.games->playerId = playerId;
+        TestSupport::CallOutcome social;
+        store.SocialLogin(social.Success(), social.Error());
+        ASSERT_TRUE(FramesUntil([&] { return social.done(); }));
+        TestSupport::CallOutcome outcome;
+        back.StartRoutine(back.LoginOrRegisterToBack(outcome.Success(), outcome.Error()));
+        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
+        ASSERT_EQ(outcome.successes, 1) << back.loginInfo.responseJson << ServerLog();
+        ASSERT_TRUE(StoreAuthentication::IsSignedIn());
+        ASSERT_TRUE(FramesUntil([] { return true; }));
+    }
+    void SendResult(int stars, float meters) {
+        result.storeResultPost.numOfStarsReached = stars;
+        result.storeResultPost.numOfMetersReached = meters;
+        TestSupport::CallOutcome outcome;
+        back.StartRoutine(back.MakeRequest(
+            BackController::Url(NS_Core::NS_Singleton::SaveDataControllerBackEnd::StoreResultUrl),
+            &result.storeResultPost, "POST", result, true, outcome.Error(), outcome.Success()));
+        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
+        ASSERT_EQ(outcome.successes, 1) << result.responseJson << ServerLog();
+    }
+    /// Opens the menu's leaderboards panel and waits for the league to settle.
+    void Open() {
+        panel->SetActive(true);
+        EXPECT_TRUE(FramesUntil([&] { return tabs().TabButtonsInteractable(); })) << ServerLog();
+    }
+    /// Presses a tab as a player would (nothing while it is locked) and waits for its board.
+    void Press(Tab tab) {
+        tabs().buttons[static_cast<std::size_t>(tab)]->Press();
+        EXPECT_TRUE(FramesUntil([&] { return tabs().TabButtonsInteractable(); })) << ServerLog();
+    }
+    const std::string& OwnName() const { return back.loginInfo.loginResponse.user.username; }
+};
+
+/// Which panels show, as a list of their tab numbers.
+std::vector<int> ShownPanels(const LeaderboardPanelsController& tabs) {
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < tabs.panels.size(); ++i) {
+        if (tabs.panels[i]->activeInHierarchy()) {
+            shown.push_back(static_cast<int>(i));
+        }
+    }
+    return shown;
+}
+
+int VisibleRows(const BackLeaderboard& board) {
+    int visible = 0;
+    for (const LeagueScrollItem* row : board.scrollItems) {
+        visible += row->gameObject().activeInHierarchy() ? 1 : 0;
+    }
+    return visible;
+}
+
+bool Shown(const Platform::Component* widget) {
+    return widget != nullptr && widget->gameObject().activeInHierarchy();
+}
+
+Platform::GameObject* FindByName(Platform::GameObject& root, const std::string& name) {
+    if (root.name() == name) {
+        return &root;
+    }
+    Platform::Transform& transform = root.transform();
+    for (int i = 0; i < transform.childCount(); ++i) {
+        if (Platform::GameObject* found = FindByName(transform.GetChild(i)->gameObject(), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(LeaderboardScreen, OpensOnTheLeagueAndShowsOneBoardPerTabLockingTheTabsWhileOneLoads) {
+    Game game;
+    game.SignIn();
+    game.SendResult(5, 20);
+    game.Open();
+    LeaderboardPanelsController& tabs = game.tabs();
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kLeagueTab});
+    ASSERT_EQ(tabs.buttonImages.size(), 3u);
+    EXPECT_EQ(tabs.buttonImages[0]->sprite, game.assets.LeaderBoardsButtonClickedSprite());
+    EXPECT_EQ(tabs.buttonImages[1]->sprite, game.assets.LeaderBoardsButtonDefaultSprite());
+    EXPECT_EQ(game.BoardOf<LeagueBackLeaderboard>(kLeagueTab).scrollItems[0]->playerNameText->text(),
+              game.OwnName());
+
+    tabs.buttons[kGlobalTab]->Press();
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kGlobalTab});
+    EXPECT_FALSE(tabs.TabButtonsInteractable()) << "locked while the global board loads";
+    tabs.buttons[kCountryTab]->Press();
+    EXPECT_EQ(tabs.currentPanel, kGlobalTab) << "a second press while loading is ignored";
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kGlobalTab});
+    ASSERT_TRUE(game.FramesUntil([&] { return tabs.TabButtonsInteractable(); })) << game.ServerLog();
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kGlobalTab});
+    EXPECT_EQ(tabs.buttonImages[0]->sprite, game.assets.LeaderBoardsButtonDefaultSprite());
+    EXPECT_EQ(tabs.buttonImages[1]->sprite, game.assets.LeaderBoardsButtonClickedSprite());
+    const LeagueScrollItem& row = *game.BoardOf<NS_Core::GlobalBackLeaderboard>(kGlobalTab).scrollItems[0];
+    EXPECT_EQ(row.playerNameText->text(), game.OwnName());
+    EXPECT_EQ(row.starPointsText->text(), "20.0");
+
+    game.Press(kCountryTab);
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kCountryTab});
+    EXPECT_EQ(tabs.buttonImages[2]->sprite, game.assets.LeaderBoardsButtonClickedSprite());
+    EXPECT_EQ(tabs.buttonImages[1]->sprite, game.assets.LeaderBoardsButtonDefaultSprite());
+
+    // Closing and opening the menu again starts over on the league.
+    game.panel->SetActive(false);
+    game.Open();
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kLeagueTab});
+    EXPECT_EQ(tabs.currentPanel, kLeagueTab);
+    EXPECT_EQ(tabs.buttonImages[0]->sprite, game.assets.LeaderBoardsButtonClickedSprite());
+    EXPECT_EQ(tabs.buttonImages[2]->sprite, game.assets.LeaderBoardsButtonDefaultSprite());
+}
+
+TEST(LeaderboardScreen, APlayerRanked250thSees200RowsASeparatorAndTheirOwnRowInTheMiddleOfTheView) {
+    Game game({League::Running, 249});
+    game.SignIn();
+    game.SendResult(5, 1);
+    game.Open();
+    game.Press(kGlobalTab);
+
+    auto& board = game.BoardOf<NS_Core::GlobalBackLeaderboard>(kGlobalTab);
+    ASSERT_EQ(game.back.loginInfo.loginResponse.user.globalRank, 250) << game.ServerLog();
+    ASSERT_EQ(board.scrollItems.size(), 202u);
+    EXPECT_EQ(VisibleRows(board), 202);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("rank " + std::to_string(i + 1));
+        Platform::GameObject& row = board.scrollItems[static_cast<std::size_t>(i)]->gameObject();
+        Platform::GameObject* medal = FindByName(row, "Medal");
+        ASSERT_NE(medal, nullptr);
+        EXPECT_TRUE(medal->activeInHierarchy());
+        EXPECT_FALSE(Shown(board.scrollItems[static_cast<std::size_t>(i)]->rankText)) << "the medal instead";
+    }
+    EXPECT_TRUE(Shown(board.scrollItems[3]->rankText));
+    EXPECT_EQ(board.scrollItems[3]->rankText->text(), "4");
+    EXPECT_EQ(FindByName(board.scrollItems[3]->gameObject(), "Medal"), nullptr);
+    EXPECT_EQ(board.scrollItems[199]->rankText->text(), "200");
+
+    const LeagueScrollItem& separator = *board.scrollItems[200];
+    EXPECT_TRUE(separator.gameObject().activeInHierarchy());
+    EXPECT_EQ(separator.rankText, nullptr) << "the separator carries no data";
+    const LeagueScrollItem& own = *board.scrollItems[201];
+    EXPECT_TRUE(Shown(own.rankText));
+    EXPECT_EQ(own.rankText->text(), "250");
+    EXPECT_EQ(own.playerNameText->text(), game.OwnName());
+    EXPECT_EQ(own.starPointsText->text(), "1.0");
+    EXPECT_EQ(own.bgImage->color, game.assets.HighLightedWhite());
+    EXPECT_EQ(board.scrollItems[0]->bgImage->color, game.assets.NoOpacityWhite());
+
+    // The view was scrolled to the player's row: its centre is inside the mask.
+    ASSERT_NE(board.maskTransform, nullptr);
+    Platform::RectTransform& ownRect = *own.gameObject().GetComponent<Platform::RectTransform>();
+    EXPECT_TRUE(board.maskTransform->ContainsCanvasPoint(BackLeaderboard::GetWidgetWorldPoint(ownRect)));
+    Platform::RectTransform& firstRect =
+        *board.scrollItems[0]->gameObject().GetComponent<Platform::RectTransform>();
+    EXPECT_FALSE(board.maskTransform->ContainsCanvasPoint(BackLeaderboard::GetWidgetWorldPoint(firstRect)));
+}
+
+TEST(LeaderboardScreen, AFinishedLeagueOf20MarksTheBottomQuarterRelegatedUnlessTheyWonAPrize) {
+    // Gems for places 1 to 3 and for place 18, inside the bottom quarter.
+    Game game({League::Ended, 0, "[50, 30, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5]"});
+    // Twenty players, the one signed in last with the fewest stars.
+    for (int i = 0; i < 20; ++i) {
+        game.SignIn("league-player-" + std::to_string(i));
+        game.SendResult(100 - i * 3, 10);
+    }
+    ASSERT_TRUE(game.boards().isLeagueFinished);
+    game.Open();
+    auto& league = game.BoardOf<LeagueBackLeaderboard>(kLeagueTab);
+    EXPECT_TRUE(league.errorBg->activeSelf());
+    EXPECT_EQ(league.comingSoonText->text(), LeagueBackLeaderboard::kComingSoonText);
+    ASSERT_NE(league.prizeColumnText, nullptr);
+    EXPECT_TRUE(league.prizeColumnText->activeSelf()) << "the prize heading of an ended league";
+
+    // The week's final standings, as the league board fetches them.
+    game.tabs().MakeTabButtonsInteractable(false);
+    league.GetItemsInternal();
+    ASSERT_TRUE(game.FramesUntil([&] { return game.tabs().TabButtonsInteractable(); })) << game.ServerLog();
+    ASSERT_EQ(league.currentLeagueUserItemsResponse.size(), 20u) << game.boards().leagueResponseJson;
+    struct Case {
+        int position;
+        const char* prize;
+        bool relegated;
+    };
+    const Case cases[] = {{1, "50", false},    {3, "20", false},    {4, nullptr, false}, {14, nullptr, false},
+                          {15, nullptr, true}, {17, nullptr, true}, {18, "5", false},    {20, nullptr, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("position " + std::to_string(c.position));
+        const LeagueScrollItem& row = *league.scrollItems[static_cast<std::size_t>(c.position - 1)];
+        EXPECT_EQ(row.starPointsText->text(), std::to_string(100 - (c.position - 1) * 3));
+        // The list itself stays hidden between weeks: the row's own widgets say what it would show.
+        EXPECT_EQ(row.gemIcon->gameObject().activeSelf(), c.prize != nullptr);
+        EXPECT_EQ(row.prizeText->gameObject().activeSelf(), c.prize != nullptr);
+        if (c.prize != nullptr) {
+            EXPECT_EQ(row.prizeText->text(), c.prize);
+        }
+        const bool marked = row.leaguePassedStatusIndicator->gameObject().activeSelf();
+        EXPECT_EQ(marked, c.prize != nullptr || c.relegated);
+        if (marked) {
+            EXPECT_EQ(row.leaguePassedStatusIndicator->sprite, c.relegated
+                                                                   ? game.assets.LeagueFailedIndicator()
+                                                                   : game.assets.LeaguePassedIndicator());
+        }
+    }
+    const LeagueScrollItem& last = *league.scrollItems[19];
+    EXPECT_EQ(last.playerNameText->text(), game.OwnName());
+    EXPECT_EQ(last.bgImage->color, game.assets.HighLightedWhite());
+    EXPECT_FALSE(league.scrollItems[20]->gameObject().activeSelf()) << "rows beyond the list stay hidden";
+}
+
+TEST(LeaderboardScreen, SignedOutEachBoardSaysWhyInsteadOfItsList) {
+    Game game;
+    ASSERT_TRUE(game.boards().isLeagueActive);
+    game.Open();
+    auto& league = game.BoardOf<LeagueBackLeaderboard>(kLeagueTab);
+    EXPECT_TRUE(league.errorBg->activeInHierarchy());
+    EXPECT_EQ(league.comingSoonText->text(), LeagueBackLeaderboard::kSignInText);
+    EXPECT_TRUE(Shown(league.comingSoonIcon));
+    EXPECT_EQ(league.comingSoonIcon->sprite, league.warningSprite);
+    EXPECT_FALSE(league.scrollRect->gameObject().activeInHierarchy());
+
+    for (Tab tab : {kGlobalTab, kCountryTab}) {
+        SCOPED_TRACE(tab);
+        game.Press(tab);
+        BackLeaderboard& board =
+            *game.tabs().panels[static_cast<std::size_t>(tab)]->GetComponent<BackLeaderboard>();
+        EXPECT_EQ(ShownPanels(game.tabs()), std::vector<int>{tab});
+        EXPECT_TRUE(board.errorBg->activeInHierarchy());
+        EXPECT_FALSE(board.scrollRect->gameObject().activeInHierarchy());
+        EXPECT_TRUE(board.currentLeagueUserItemsResponse.empty());
+    }
+}
+
+TEST(LeaderboardScreen, TheChangeCountryButtonShowsOnlyOffTheLeagueAndWhileAllowedAndLeadsToTheSettings) {
+    Game game;
+    game.SignIn();
+    ASSERT_TRUE(game.boards().canChangeCountry);
+    game.Open();
+    LeaderboardPanelsController& tabs = game.tabs();
+    ASSERT_NE(tabs.changeCountryButton, nullptr);
+    Platform::GameObject& button = tabs.changeCountryButton->gameObject();
+    EXPECT_FALSE(button.activeInHierarchy()) << "never on the league";
+    game.Press(kGlobalTab);
+    EXPECT_TRUE(button.activeInHierarchy());
+    game.boards().canChangeCountry = false;
+    game.Press(kCountryTab);
+    EXPECT_FALSE(button.activeInHierarchy()) << "not while a change is not allowed";
+    game.boards().canChangeCountry = true;
+    game.Press(kGlobalTab);
+    ASSERT_TRUE(button.activeInHierarchy());
+
+    // The settings replace the boards and the tabs, and closing them brings both back.
+    tabs.changeCountryButton->Press();
+    game.Frames(2);
+    EXPECT_TRUE(game.country->canvas.activeSelf());
+    EXPECT_TRUE(ShownPanels(tabs).empty());
+    EXPECT_FALSE(tabs.buttons[0]->gameObject().activeSelf());
+    EXPECT_FALSE(button.activeSelf());
+    game.country->canvas.SetActive(false);
+    ASSERT_TRUE(game.FramesUntil([&] { return tabs.TabButtonsInteractable(); }));
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kGlobalTab});
+    EXPECT_TRUE(tabs.buttons[0]->gameObject().activeSelf());
+    EXPECT_TRUE(button.activeSelf()) << "no change was made: still allowed";
+    EXPECT_TRUE(tabs.changeCountryButton->IsInteractable());
+}
+
+TEST(LeaderboardScreen, WithoutACountryScreenThereIsNoChangeCountryButton) {
+    Game game({}, false);
+    game.SignIn();
+    ASSERT_TRUE(game.boards().canChangeCountry);
+    game.Open();
+    game.Press(kGlobalTab);
+    EXPECT_EQ(game.tabs().changeCountryButton, nullptr);
+    EXPECT_EQ(FindByName(game.screen->root, "ChangeCountryButton"), nullptr);
+}
+
+TEST(LeaderboardScreen, OpeningTheGlobalTabTwiceWithoutAChangeFetchesOnce) {
+    Game game;
+    game.SignIn();
+    game.SendResult(5, 20);
+    game.Open();
+    game.Press(kGlobalTab);
+    const LeagueScrollItem& row = *game.BoardOf<NS_Core::GlobalBackLeaderboard>(kGlobalTab).scrollItems[0];
+    ASSERT_EQ(row.starPointsText->text(), "20.0");
+
+    game.SendResult(5, 40);
+    game.Press(kLeagueTab);
+    game.Press(kGlobalTab);
+    EXPECT_EQ(row.starPointsText->text(), "20.0") << "opened again without a change: not fetched";
+    EXPECT_EQ(ShownPanels(game.tabs()), std::vector<int>{kGlobalTab});
+
+    game.game.leaderboardRefreshConfig.SetAll();
+    game.Press(kLeagueTab);
+    game.Press(kGlobalTab);
+    EXPECT_EQ(row.starPointsText->text(), "40.0") << "after a knock-out it is fetched again";
+}
