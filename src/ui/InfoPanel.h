@@ -28,7 +28,8 @@ class MenuPanels;
 ///
 /// The list is built once, before the panel's first frame (`PopulateItems`, which ends with
 /// `ResetSelection`). Each later enable resets the selection; an enable before the list exists
-/// does nothing, so a derived reset never sees a half-made panel.
+/// does nothing, so a derived reset never sees a half-made panel. A derived panel that overrides
+/// `OnEnable` or `Start` calls these first.
 class InfoPanelBase : public Platform::Component {
 public:
     /// The selection reset, once the items exist.

@@ -15,7 +15,7 @@ namespace QuorvexAstronaut::NS_Core {
 template <class TPanel = void> class ScrollItem;
 
 /// The plain item: its index in the list, its rectangle and its pictures. The rectangle is its
-/// own, taken when it wakes unless set before.
+/// own, taken when it wakes unless set before; a derived item that overrides `Awake` calls this one.
 template <> class ScrollItem<void> : public Platform::Component {
 public:
     void Awake() override;
