@@ -45,11 +45,13 @@ using Role = UiBuilder::TextRole;
 using Style = Platform::Theme::ButtonStyle;
 
 constexpr Color kPopUpBackdrop{0.02f, 0.03f, 0.1f, 0.86f};
-constexpr float kCardHeight = 190;
+constexpr float kCardHeight = 200;
 /// Room the card keeps at its right end for the reward and the claim button.
 constexpr float kRightArea = 610;
 /// Where the texts and the bar start, right of the icon.
-constexpr float kTextLeft = 206;
+constexpr float kTextLeft = 212;
+/// Room right of the bar for its count.
+constexpr float kCountWidth = 170;
 
 RectTransform& RectOf(const Platform::Component& component) {
     return *component.gameObject().GetComponent<RectTransform>();
@@ -106,7 +108,7 @@ void BuildProgressBar(const UiBuilder& ui, Platform::SpriteLibrary& sprites, Rec
                       AchievementItem& item) {
     const Platform::Theme& theme = ui.theme();
     RectTransform& bar = UiBuilder::Element(card, "Progress");
-    Span(bar, kTextLeft, kRightArea, 26, 44, true);
+    Span(bar, kTextLeft, kRightArea + kCountWidth, 28, 42, true);
     auto& slider = bar.gameObject().AddComponent<Platform::Slider>();
     slider.SetInteractable(false);
     slider.navigable = false;
@@ -126,8 +128,12 @@ void BuildProgressBar(const UiBuilder& ui, Platform::SpriteLibrary& sprites, Rec
     fill.raycastTarget = false;
     slider.fillRect = &fillRect;
 
-    Text& count = ui.Label(bar, "0/0", Role::Caption);
+    // Beside the bar rather than on it: the bright fill would take the light text's contrast.
+    Text& count = ui.Label(card, "0/0", Role::Caption, theme.textSecondary);
     count.bold = true;
+    count.fontSize = 34;
+    UiBuilder::Place(RectOf(count), Anchor::BottomRight, {-(kRightArea + 10), 22},
+                     Vector2{kCountWidth - 20, 54});
 
     item.slider = &slider;
     item.loadingBG = &back;
@@ -152,18 +158,19 @@ void BuildCard(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject
     card.cullWhenOutsideClip = true;
     auto& item = root.AddComponent<AchievementItem>();
 
-    Image& frame = Picture(card, "CupFrame", &sprites.Get("ui_cup_outline"), {150, 150});
-    UiBuilder::Place(RectOf(frame), Anchor::Left, {28, 0});
-    Image& cup = Picture(RectOf(frame), "Cup", &sprites.Get("ui_cup_full"), {112, 112});
+    Image& frame = Picture(card, "CupFrame", &sprites.Get("ui_cup_outline"), {156, 156});
+    UiBuilder::Place(RectOf(frame), Anchor::Left, {30, 0});
+    Image& cup = Picture(RectOf(frame), "Cup", &sprites.Get("ui_cup_full"), {116, 116});
     UiBuilder::Place(RectOf(cup), Anchor::Center);
     item.cupFrame = &frame;
     item.cup = &cup;
 
     Text& title = ui.Label(card, "", Role::Heading, theme.text, Text::Anchor::MiddleLeft);
-    title.fontSize = 46;
-    Span(RectOf(title), kTextLeft, kRightArea, 18, 60);
+    title.fontSize = 50;
+    Span(RectOf(title), kTextLeft, kRightArea, 16, 62);
     Text& description = ui.Label(card, "", Role::Caption, theme.textSecondary, Text::Anchor::MiddleLeft);
-    Span(RectOf(description), kTextLeft, kRightArea, 80, 40);
+    description.fontSize = 36;
+    Span(RectOf(description), kTextLeft, kRightArea, 80, 46);
     item.titleText = &title;
     item.descriptionText = &description;
 
@@ -194,20 +201,20 @@ AchievementPopUp& BuildPopUp(Platform::Scene& scene, const UiBuilder& ui, Platfo
     root.gameObject().AddComponent<Image>().color = kPopUpBackdrop;
     auto& popUp = root.gameObject().AddComponent<AchievementPopUp>();
 
-    RectTransform& body = ui.Panel(root, {1040, 900});
+    RectTransform& body = ui.Panel(root, {1040, 940});
     body.gameObject().SetName("AchievementPopUp");
     UiBuilder::Place(body, Anchor::Center, {0, -10});
-    Image& rays = Picture(body, "Rays", &sprites.Get("ui_popup_rays"), {660, 660});
-    UiBuilder::Place(RectOf(rays), Anchor::Center, {0, 140});
-    Image& icon = Picture(body, "Icon", &sprites.Get("ui_cup_full"), {300, 300});
-    UiBuilder::Place(RectOf(icon), Anchor::Center, {0, 140});
+    Image& rays = Picture(body, "Rays", &sprites.Get("ui_popup_rays"), {600, 600});
+    UiBuilder::Place(RectOf(rays), Anchor::Center, {0, 190});
+    Image& icon = Picture(body, "Icon", &sprites.Get("ui_cup_full"), {280, 280});
+    UiBuilder::Place(RectOf(icon), Anchor::Center, {0, 190});
 
     Text& name = ui.Label(body, "", Role::Heading);
     name.wrap = true;
-    UiBuilder::Place(RectOf(name), Anchor::Center, {0, -105}, Vector2{900, 120});
+    UiBuilder::Place(RectOf(name), Anchor::Center, {0, -90}, Vector2{900, 120});
 
     RectTransform& won = UiBuilder::Element(body, "Reward", {360, 100});
-    UiBuilder::Place(won, Anchor::Center, {0, -215});
+    UiBuilder::Place(won, Anchor::Center, {0, -200});
     Image& gem = Picture(won, "Gem", &sprites.Get("ui_icon_gem"), {92, 92});
     UiBuilder::Place(RectOf(gem), Anchor::Left, {40, 0});
     Text& amount = ui.Label(won, "+0", Role::Title, theme.gem, Text::Anchor::MiddleLeft);

@@ -1,0 +1,150 @@
+#include "BenchWindow.h"
+
+#include "core/GameController.h"
+#include "meta/AchievementController.h"
+#include "meta/AchievementItem.h"
+#include "meta/AchievementPanel.h"
+#include "meta/AchievementPopUp.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/sdl/SdlRenderBackend.h"
+#include "platform/render/sdl/SdlWindow.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiBuilder.h"
+#include "scene/AchievementsScreen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace QuorvexAstronaut;
+
+namespace {
+
+/// Cards in every state: claimable (one past its target), on the way, untouched, finished, a
+/// hidden one reached at its first level and a level claimed and waiting for the next.
+void VariedStates(NS_Core::NS_Singleton::AchievementController& achievements) {
+    int i = 0;
+    for (NS_Core::AchievementInfo& a : achievements.achievementInfo) {
+        a.isHidden = false;
+        switch (i++ % 6) {
+        case 0:
+            a.currentCount = a.currentMaxCount + a.currentMaxCount / 2;
+            break;
+        case 1:
+            a.currentCount = a.currentMaxCount * 7 / 10;
+            break;
+        case 2:
+            a.currentCount = 0;
+            break;
+        case 3:
+            a.currentLevel = a.maxLevels;
+            a.currentCount = a.currentMaxCount;
+            a.isDone = true;
+            break;
+        case 4:
+            a.isHidden = true;
+            a.currentCount = a.currentMaxCount;
+            break;
+        default:
+            a.currentCount = a.currentMaxCount;
+            a.isClaimed = true;
+            break;
+        }
+    }
+}
+
+/// The menu's canvas with its top bar's room kept free and the achievements tab over the rest,
+/// as the main menu lays its panels out.
+struct AchievementsTab {
+    NS_Core::AchievementPanel* panel = nullptr;
+    Platform::GameObject* popUp = nullptr;
+
+    AchievementsTab(Platform::Scene& scene) {
+        scene.CreateObject("camera").AddComponent<Platform::Camera>();
+        scene.CreateObject("GameController").AddComponent<NS_Core::NS_Singleton::GameController>();
+        auto& achievements = scene.CreateObject("AchievementController")
+                                 .AddComponent<NS_Core::NS_Singleton::AchievementController>();
+        achievements.achievementInfo = NS_Core::NS_Singleton::AchievementController::DefaultCatalogue();
+        VariedStates(achievements);
+        Platform::Canvas& canvas = Platform::UiBuilder::MakeCanvas(scene, "MainMenuCanvas", 15);
+        canvas.rect().gameObject().AddComponent<Platform::Image>().color = {0.02f, 0.03f, 0.1f, 0.85f};
+        Platform::RectTransform& area = Platform::UiBuilder::Element(canvas.rect(), "AchievementsTab");
+        Platform::UiBuilder::Place(area, Platform::UiBuilder::Anchor::Stretch, {0, -90},
+                                   Platform::Vector2{-80, -220});
+        Scene::AchievementsScreen screen =
+            Scene::BuildAchievementsPanel(scene, Platform::UiBuilder{}, area, 40);
+        panel = &screen.panel;
+        popUp = &screen.popUp;
+    }
+};
+
+void Frames(Platform::Engine& engine, Platform::SdlWindow& window, int count) {
+    for (int i = 0; i < count; ++i) {
+        engine.RunFrame(1.0 / 60.0);
+        window.Present();
+    }
+}
+
+/// Writes `name` into the folder ACHIEVEMENTS_SHOTS names, when it names one.
+void Shot(Platform::Engine& engine, const char* name) {
+    const char* folder = std::getenv("ACHIEVEMENTS_SHOTS");
+    if (folder == nullptr || *folder == '\0') {
+        return;
+    }
+    std::string error;
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    if (!Platform::RenderWorld::Of(engine).backend()->SaveScreenshot(path, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+    }
+}
+
+} // namespace
+
+// One presented frame of the achievements tab, 17 cards in their several states, in a real window.
+// With ACHIEVEMENTS_SHOTS=<folder> it first writes the tab and the claim pop-up there; the window
+// is 1280x720 unless ACHIEVEMENTS_WINDOW gives WIDTHxHEIGHT:
+//   ACHIEVEMENTS_SHOTS=/tmp ACHIEVEMENTS_WINDOW=720x1280 xvfb-run -a -s "-screen 0 2600x2000x24"
+//     env SDL_RENDER_DRIVER=software build/release/bench/astronaut_bench --benchmark_filter=Achievements
+static void BM_AchievementsTabInWindow(benchmark::State& state) {
+    Platform::WindowSettings settings;
+    settings.vsync = false;
+    if (const char* size = std::getenv("ACHIEVEMENTS_WINDOW")) {
+        std::sscanf(size, "%dx%d", &settings.width, &settings.height);
+    }
+    std::string error;
+    std::unique_ptr<Platform::SdlWindow> window = Platform::CreateSdlWindow(settings, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    {
+        Platform::Engine engine;
+        DrawInto(engine, *window);
+        AchievementsTab tab(engine.CreateScene(1, "bench"));
+        Frames(engine, *window, 30);
+        Shot(engine, "achievements.png");
+        tab.popUp->GetComponent<NS_Core::AchievementPopUp>()->achievementItem = tab.panel->Items().front();
+        tab.panel->Items().front()->rewardBeforeAnimationStorage = tab.panel->Items().front()->Reward();
+        tab.popUp->SetActive(true);
+        Frames(engine, *window, 30);
+        Shot(engine, "achievement-popup-fading.png");
+        Frames(engine, *window, 150);
+        Shot(engine, "achievement-popup.png");
+        tab.popUp->SetActive(false);
+        for (auto _ : state) {
+            engine.RunFrame(1.0 / 60.0);
+            window->Present();
+        }
+    }
+}
+BENCHMARK(BM_AchievementsTabInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
