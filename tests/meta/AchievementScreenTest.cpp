@@ -20,6 +20,7 @@
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -38,9 +39,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -214,5 +219,390 @@ TEST(AchievementItem, TheCardShowsTheCountTheClaimAndTheFinishedLook) {
         EXPECT_FLOAT_EQ(card.cup->color.a, c.finished ? 0.2f : reached ? 1.0f : 0.3f);
         EXPECT_EQ(card.cupFrame->sprite,
                   reached ? world.panel().cupFullSprite : world.panel().cupOutlineSprite);
+    }
+}
+
+TEST(AchievementPanel, AHiddenAchievementIsListedOnceReached) {
+    struct Case {
+        const char* why;
+        int count;
+        int level;
+        bool done;
+        bool listedAtOnce;
+        bool listedWhenShownAgain;
+    };
+    const Case cases[] = {
+        {"first level reached", 10, 1, false, true, true},
+        {"not reached", 3, 1, false, false, false},
+        {"a later level reached", 20, 2, false, false, true},
+        {"a later level on the way", 12, 2, false, false, true},
+        {"every level claimed", 50, 5, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MenuWorld world;
+        Untouched(world);
+        AchievementInfo& a = world.Record(NS_Core::RightRound);
+        a.isHidden = true;
+        a.currentCount = c.count;
+        a.currentLevel = c.level;
+        a.currentMaxCount = 10 * c.level;
+        a.isDone = c.done;
+        world.Open();
+        EXPECT_EQ(world.Listed(NS_Core::RightRound), c.listedAtOnce);
+        EXPECT_TRUE(world.Listed(NS_Core::Mayday)); // not hidden in this world
+        world.Close();
+        world.Open();
+        EXPECT_EQ(world.Listed(NS_Core::RightRound), c.listedWhenShownAgain);
+    }
+}
+
+TEST(AchievementPanel, TheMenuBadgeShowsWhileAnyLevelWaitsToBeClaimed) {
+    struct Case {
+        const char* why;
+        std::vector<int> claimable;
+        std::vector<int> finished;
+        bool badge;
+    };
+    const Case cases[] = {
+        {"nothing to claim", {}, {}, false},
+        {"one level to claim", {NS_Core::SpaceMiner}, {}, true},
+        // A finished achievement later in the list must not put out the badge lit by an earlier one.
+        {"one to claim before a finished one", {NS_Core::SpaceMiner}, {NS_Core::Jumpernaut}, true},
+        {"only finished ones", {}, {NS_Core::Ko}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MenuWorld world;
+        Untouched(world);
+        Platform::RectTransform& badge =
+            Platform::UiBuilder::Element(*world.tab->GetComponent<Platform::RectTransform>(), "Badge");
+        world.panel().achievementNotificationImage = &badge.gameObject().AddComponent<Platform::Image>();
+        badge.gameObject().SetActive(!c.badge);
+        for (int index : c.claimable) {
+            world.Record(index).currentCount = 10;
+        }
+        for (int index : c.finished) {
+            world.Record(index).currentCount = 50;
+            world.Record(index).currentLevel = 5;
+            world.Record(index).isDone = true;
+        }
+        world.Open();
+        EXPECT_EQ(badge.gameObject().activeSelf(), c.badge);
+        // Shown again, every card is refreshed once more, in the list's order.
+        world.Close();
+        world.Open();
+        EXPECT_EQ(badge.gameObject().activeSelf(), c.badge);
+    }
+}
+
+TEST(AchievementPanel, KeysReachTheClaimButtonsAndBringTheirCardIntoView) {
+    MenuWorld world;
+    Untouched(world);
+    world.Record(NS_Core::SoItBegins).currentCount = 10;
+    world.Record(NS_Core::Jumpernaut).currentCount = 10;
+    world.Open();
+    Platform::EventSystem& events = Platform::EventSystem::Of(world.engine);
+    events.Navigate(0, -1);
+    world.Frames(1);
+    EXPECT_EQ(events.selected(), world.Card(NS_Core::SoItBegins).claimButtonBtn);
+    const auto inView = [&world](int index) {
+        Platform::Vector2 card[4];
+        Platform::Vector2 view[4];
+        world.Card(index).gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners(card);
+        world.panel().scrollRect->viewport->GetWorldCorners(view);
+        return card[0].y >= view[0].y - 0.5f && card[1].y <= view[1].y + 0.5f;
+    };
+    ASSERT_FALSE(inView(NS_Core::Jumpernaut));
+    // The claim buttons between are not clickable: the next stop is the last card's.
+    events.Navigate(0, -1);
+    world.Frames(2);
+    EXPECT_EQ(events.selected(), world.Card(NS_Core::Jumpernaut).claimButtonBtn);
+    EXPECT_TRUE(inView(NS_Core::Jumpernaut));
+    events.Navigate(0, 1);
+    world.Frames(2);
+    EXPECT_EQ(events.selected(), world.Card(NS_Core::SoItBegins).claimButtonBtn);
+    EXPECT_TRUE(inView(NS_Core::SoItBegins));
+}
+
+namespace {
+
+/// A server of this test on a SQLite file of its own folder, which also holds the game's data
+/// folder and log; started before the engine and stopped after it.
+struct WithServer {
+    PlatformTest::TempFolder folder;
+    TestSupport::ServerProcess server;
+
+    WithServer()
+        : server(ASTRONAUT_SERVER_EXECUTABLE,
+                 {"--listen", "127.0.0.1:0", "--database", folder.File("server.sqlite").string(), "--threads",
+                  "2"},
+                 folder.File("server.log").string()) {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        Platform::DataFolder::Set(folder.Path());
+        Platform::Log::OpenFile(folder.File("game.log"));
+    }
+    ~WithServer() {
+        Platform::Log::CloseFile();
+        Platform::DataFolder::Reset();
+    }
+    std::string ServerLog() const {
+        return Platform::ReadTextFile(folder.File("server.log")).value_or("(no server log)");
+    }
+    std::string GameLog() const { return Platform::ReadTextFile(folder.File("game.log")).value_or(""); }
+    void Stop() {
+        server.Signal(SIGKILL);
+        server.Wait();
+    }
+};
+
+struct HeadlessServicesFirst {
+    Platform::HeadlessServices services = Platform::InstallHeadlessServices(true);
+};
+
+/// The achievements tab of a game signed in to the games service, its backend client pointed
+/// at the server.
+struct OnlineMenu : WithServer, HeadlessServicesFirst, MenuWorld {
+    StoreAuthentication& store = Create("StoreAuthentication").AddComponent<StoreAuthentication>();
+    BackController& back = Create("BackController").AddComponent<BackController>();
+
+    OnlineMenu() {
+        BackController::BaseUrl.clear();
+        EXPECT_NE(server.Port(), 0) << server.FirstLine() << ServerLog();
+        EXPECT_TRUE(BackController::SetBaseUrl(server.Url()));
+        // The run controller keeps the log off unless asked; these tests read it.
+        Platform::Log::SetEnabled(true);
+        Frames(1);
+        store.SocialLogin({}, {});
+    }
+    ~OnlineMenu() {
+        Platform::Log::SetEnabled(game.logDataOnPhone);
+        BackController::BaseUrl.clear();
+    }
+
+    /// Frames until `done()` holds with no request left in flight, for at most 20 s of real time.
+    template <class Done> bool FramesUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const Platform::WebClient& web = Platform::WebClient::Of(engine);
+        while (!(done() && web.inFlight() == 0) && std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+        }
+        return done() && web.inFlight() == 0;
+    }
+    bool Settle() {
+        return FramesUntil([] { return true; });
+    }
+    int InFlight() { return Platform::WebClient::Of(engine).inFlight(); }
+    /// Logs in; the first login brings the backend's list of achievements.
+    void Login() {
+        TestSupport::CallOutcome outcome;
+        back.StartRoutine(back.LoginOrRegisterToBack(outcome.Success(), outcome.Error()));
+        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
+        ASSERT_EQ(outcome.successes, 1) << back.loginInfo.responseJson << ServerLog();
+        ASSERT_TRUE(Settle());
+        ASSERT_EQ(achievements.loginLoadCounter, 1);
+    }
+    /// The counts the backend holds, as if this game had sent them earlier.
+    void StoreOnBack(std::initializer_list<std::pair<int, int>> counts) {
+        for (const auto& [index, count] : counts) {
+            Record(index).currentCount = count;
+        }
+        achievements.StoreAllAchievements({});
+        ASSERT_TRUE(Settle());
+    }
+    /// The player's gem balance on the server, from a fresh profile.
+    int Balance() {
+        TestSupport::CallOutcome outcome;
+        back.StartRoutine(back.GetUserInfo(false, outcome.Error(), outcome.Success()));
+        EXPECT_TRUE(FramesUntil([&] { return outcome.done(); }));
+        EXPECT_EQ(outcome.successes, 1) << back.loginInfo.responseJson;
+        return back.loginInfo.loginResponse.user.honorPoints;
+    }
+    int LocalGems() const { return static_cast<int>(game.gemsSum); }
+    /// Opens the tab and waits for its level icons.
+    void OpenAndSettle() {
+        Open();
+        ASSERT_TRUE(Settle());
+    }
+    bool Claimable(int index) { return Card(index).claimButtonBtn->IsInteractable(); }
+    void Claim(int index) { Card(index).claimButtonBtn->Press(); }
+};
+
+} // namespace
+
+TEST(AchievementClaim, ALevelReachedOfflineIsClaimedAfterTheNextLoginAndPaidOnce) {
+    // Not a TempFolder: the server's, made later in this test, would take the same name.
+    const std::filesystem::path data =
+        std::filesystem::path(testing::TempDir()) / ("achievements-offline-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    {
+        // Offline: the tenth saucer reaches the first level; the count goes into the save file.
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        Platform::DataFolder::Set(data);
+        MenuWorld offline;
+        auto& save =
+            offline.Create("SaveDataController").AddComponent<NS_Core::NS_Singleton::SaveDataController>();
+        offline.Frames(1);
+        for (int i = 0; i < 10; ++i) {
+            offline.achievements.CheckAchievements(NS_Core::SpaceOps, true);
+        }
+        offline.Open();
+        EXPECT_TRUE(offline.Card(NS_Core::SpaceOps).claimButtonBtn->IsInteractable());
+        save.SaveGame();
+        Platform::DataFolder::Reset();
+    }
+    OnlineMenu menu;
+    std::filesystem::copy(data, menu.folder.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(data);
+    menu.Create("SaveDataController").AddComponent<NS_Core::NS_Singleton::SaveDataController>();
+    menu.Frames(1);
+    ASSERT_EQ(menu.achievements.offlineModeAchievementsWithProgress.at(NS_Core::SpaceOps).currentCount, 10);
+    menu.Login();
+    const int before = menu.Balance();
+    const int gemsBefore = menu.LocalGems();
+    menu.OpenAndSettle();
+    ASSERT_TRUE(menu.Claimable(NS_Core::SpaceOps)) << menu.ServerLog();
+    const int reward = menu.Card(NS_Core::SpaceOps).Reward();
+    ASSERT_GT(reward, 0);
+
+    menu.Claim(NS_Core::SpaceOps);
+    ASSERT_TRUE(menu.Settle());
+    EXPECT_TRUE(menu.screen.popUp.activeSelf());
+    EXPECT_EQ(menu.popUp().achievementItem, &menu.Card(NS_Core::SpaceOps));
+    EXPECT_EQ(menu.popUp().rewardText->text(), "+" + std::to_string(reward));
+    EXPECT_EQ(menu.popUp().achievementName->text(), menu.Card(NS_Core::SpaceOps).titleText->text());
+    EXPECT_EQ(menu.LocalGems(), gemsBefore + reward);
+    EXPECT_EQ(menu.sounds.Count(&UI_AudioController::GuiAudioPool::claimAchievement), 1);
+    EXPECT_EQ(menu.sounds.Count(&UI_AudioController::GuiAudioPool::achievementVisualFx), 1);
+    EXPECT_NE(menu.GameLog().find("Achievement Claim Success: {\"status\":\"success\",\"reward\":" +
+                                  std::to_string(reward) + "}"),
+              std::string::npos);
+    EXPECT_EQ(menu.Balance(), before + reward) << menu.ServerLog();
+
+    // The claim sent again for the same level, as a stale retry would: the server pays nothing.
+    menu.Card(NS_Core::SpaceOps).ClaimAchievementBack();
+    ASSERT_TRUE(
+        menu.FramesUntil([&] { return menu.sounds.Count(&UI_AudioController::GuiAudioPool::cantBuy) == 1; }));
+    EXPECT_EQ(menu.Balance(), before + reward) << menu.ServerLog();
+    EXPECT_EQ(menu.LocalGems(), gemsBefore + reward);
+
+    // The pop-up's refetch brings the next level: on the way, nothing to claim.
+    menu.Seconds(2.5);
+    ASSERT_TRUE(menu.Settle());
+    const AchievementInfo& ops = menu.Record(NS_Core::SpaceOps);
+    EXPECT_EQ(ops.currentLevel, 2);
+    EXPECT_EQ(ops.currentCount, 10);
+    EXPECT_FALSE(menu.Claimable(NS_Core::SpaceOps));
+    EXPECT_EQ(menu.Card(NS_Core::SpaceOps).percentText->text(), "10/" + std::to_string(ops.currentMaxCount));
+}
+
+TEST(AchievementClaim, AClaimRefusedForItsTokenIsRetriedAndPaidOnce) {
+    OnlineMenu menu;
+    menu.Login();
+    menu.StoreOnBack({{NS_Core::AntiAir, 10}});
+    const int before = menu.Balance();
+    menu.OpenAndSettle();
+    ASSERT_TRUE(menu.Claimable(NS_Core::AntiAir));
+    // A token the backend never issued: the claim is refused and the recovery logs in again.
+    menu.back.jwtAccess = "not-a-token";
+    menu.back.loginInfo.loginResponse.access_token = "not-a-token";
+    menu.back.backTokenInfo.refreshTokenResponse.access_token = "";
+    menu.Claim(NS_Core::AntiAir);
+    ASSERT_TRUE(menu.Settle());
+    const int reward = menu.Card(NS_Core::AntiAir).Reward();
+    EXPECT_TRUE(menu.screen.popUp.activeSelf());
+    EXPECT_EQ(menu.Card(NS_Core::AntiAir).backErrorCounter, 0);
+    EXPECT_EQ(menu.sounds.Count(&UI_AudioController::GuiAudioPool::claimAchievement), 1);
+    EXPECT_EQ(menu.sounds.Count(&UI_AudioController::GuiAudioPool::cantBuy), 0);
+    EXPECT_EQ(menu.Balance(), before + reward) << menu.ServerLog();
+}
+
+TEST(AchievementClaim, AClaimThatFailsFourTimesIsRefusedAndStaysClaimable) {
+    OnlineMenu menu;
+    menu.Login();
+    menu.StoreOnBack({{NS_Core::NoMatch, 12}});
+    menu.OpenAndSettle();
+    const int gemsBefore = menu.LocalGems();
+    ASSERT_TRUE(menu.Claimable(NS_Core::NoMatch));
+    menu.Stop();
+    menu.Claim(NS_Core::NoMatch);
+    EXPECT_FALSE(menu.Claimable(NS_Core::NoMatch));
+    ASSERT_TRUE(
+        menu.FramesUntil([&] { return menu.sounds.Count(&UI_AudioController::GuiAudioPool::cantBuy) == 1; }));
+    menu.Seconds(1);
+    EXPECT_EQ(menu.sounds.Count(&UI_AudioController::GuiAudioPool::cantBuy), 1);
+    EXPECT_TRUE(menu.Claimable(NS_Core::NoMatch));
+    EXPECT_EQ(menu.Card(NS_Core::NoMatch).backErrorCounter, 0);
+    EXPECT_FALSE(menu.screen.popUp.activeSelf());
+    EXPECT_EQ(menu.LocalGems(), gemsBefore);
+    const std::string log = menu.GameLog();
+    EXPECT_NE(log.find("Achievement claim error: "), std::string::npos);
+    EXPECT_EQ(log.find("Achievement Claim Success: "), std::string::npos);
+}
+
+TEST(AchievementClaim, TwoClaimClicksWithinHalfASecondSendOneRequest) {
+    OnlineMenu menu;
+    menu.Login();
+    menu.StoreOnBack({{NS_Core::SpaceOps, 10}, {NS_Core::AntiAir, 10}});
+    const int before = menu.Balance();
+    menu.OpenAndSettle();
+    const float start = Platform::Time::unscaledTime();
+    menu.Claim(NS_Core::SpaceOps);
+    menu.Claim(NS_Core::SpaceOps);
+    menu.Claim(NS_Core::AntiAir);
+    EXPECT_EQ(menu.InFlight(), 1);
+    EXPECT_FALSE(menu.panel().canUseClaimButton);
+    ASSERT_TRUE(menu.Settle());
+    // Still within the half second: the other card's claim is refused too.
+    ASSERT_LT(Platform::Time::unscaledTime() - start, AchievementPanel::kClaimGuardSeconds);
+    menu.Claim(NS_Core::AntiAir);
+    EXPECT_EQ(menu.InFlight(), 0);
+    EXPECT_TRUE(menu.Claimable(NS_Core::AntiAir));
+    const int ops = menu.Card(NS_Core::SpaceOps).Reward();
+    EXPECT_EQ(menu.Balance(), before + ops) << menu.ServerLog();
+
+    menu.Seconds(AchievementPanel::kClaimGuardSeconds);
+    EXPECT_TRUE(menu.panel().canUseClaimButton);
+    menu.Claim(NS_Core::AntiAir);
+    EXPECT_EQ(menu.InFlight(), 1);
+    ASSERT_TRUE(menu.Settle());
+    EXPECT_EQ(menu.Balance(), before + ops + menu.Card(NS_Core::AntiAir).Reward()) << menu.ServerLog();
+}
+
+TEST(AchievementPopUp, TheCloseButtonTakesPressesOnlyAfterItsDelayAndFade) {
+    struct Case {
+        const char* why;
+        bool serverGone;
+    };
+    const Case cases[] = {{"the refetch answers", false}, {"the server is gone before the refetch", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        OnlineMenu menu;
+        menu.Login();
+        menu.StoreOnBack({{NS_Core::Mayday, 10}});
+        menu.OpenAndSettle();
+        menu.Claim(NS_Core::Mayday);
+        ASSERT_TRUE(menu.FramesUntil([&] { return menu.screen.popUp.activeSelf(); }));
+        AchievementPopUp& popUp = menu.popUp();
+        if (c.serverGone) {
+            menu.Stop();
+        }
+        menu.Seconds(1.7);
+        EXPECT_FLOAT_EQ(popUp.closeButtonCanvasGroup->alpha, 0);
+        EXPECT_FALSE(popUp.closeButton->IsInteractable());
+        popUp.closeButton->Press();
+        Platform::EventSystem::Of(menu.engine).Back();
+        EXPECT_TRUE(menu.screen.popUp.activeSelf());
+
+        menu.Seconds(0.3);
+        EXPECT_GT(popUp.closeButtonCanvasGroup->alpha, 0);
+        EXPECT_LT(popUp.closeButtonCanvasGroup->alpha, 1);
+        menu.Seconds(0.6);
+        EXPECT_FLOAT_EQ(popUp.closeButtonCanvasGroup->alpha, 1);
+        EXPECT_TRUE(popUp.closeButton->IsInteractable());
+        popUp.closeButton->Press();
+        EXPECT_FALSE(menu.screen.popUp.activeSelf());
+        EXPECT_EQ(menu.Record(NS_Core::Mayday).currentLevel, c.serverGone ? 1 : 2);
     }
 }
