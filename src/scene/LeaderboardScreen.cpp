@@ -52,6 +52,8 @@ constexpr float kRowHeight = 96;
 /// Rows in the top block of the distance boards and of the league.
 constexpr int kDistanceBlock = 200;
 constexpr int kLeagueBlock = 100;
+/// Where the league's title starts, right of its badge.
+constexpr float kTitleAfterBadge = 140;
 constexpr const char* kMedals[] = {"ui_medal_gold", "ui_medal_silver", "ui_medal_bronze"};
 
 std::string UpperCase(std::string text) {
@@ -93,6 +95,9 @@ private:
             badge->sprite = &Platform::RenderWorld::Of(gameObject().scene().engine()).sprites().Get(name);
         }
         if (leagueText != nullptr) {
+            // Without a badge (nor a division) the title takes their place.
+            RectTransform& title = RectOf(*leagueText);
+            title.SetAnchoredPosition(known ? Vector2{kTitleAfterBadge, 22} : Vector2{10, 0});
             leagueText->SetText(known ? UpperCase(shownLeague) + " LEAGUE" : "GALAXY COMPETITION");
         }
         if (divisionText != nullptr) {
@@ -139,11 +144,14 @@ Text& Column(const UiBuilder& ui, RectTransform& parent, const char* text, Ancho
     return label;
 }
 
-/// The column headings over a list; the league's prize heading is returned through `prize`.
-GameObject& BuildHeadings(const UiBuilder& ui, RectTransform& panel, const BoardLook& look,
+/// The column headings just above the list `list`, so they hide with it; the league's prize
+/// heading is returned through `prize`.
+GameObject& BuildHeadings(const UiBuilder& ui, RectTransform& list, const BoardLook& look,
                           GameObject** prize) {
-    RectTransform& headings = UiBuilder::Element(panel, "Columns");
-    TopStrip(headings, kHeaderHeight, kHeadingsHeight, kSideMargin + 10);
+    RectTransform& headings = UiBuilder::Element(list, "Columns");
+    TopStrip(headings, 0, kHeadingsHeight, 10);
+    headings.SetPivot({0.5f, 0});
+    headings.SetAnchoredPosition({0, 6});
     Column(ui, headings, "RANK", Anchor::Left, 20, 130, Text::Anchor::MiddleCenter);
     Column(ui, headings, "PILOT", Anchor::Left, 290, 400, Text::Anchor::MiddleLeft);
     if (look.league) {
@@ -242,9 +250,9 @@ Reason BuildReason(const UiBuilder& ui, Platform::SpriteLibrary& sprites, RectTr
     FillBelow(well, kHeaderHeight, 10, kSideMargin);
     Image& picture = Art(well, "ReasonIcon", &sprites.Get(icon), {160, 160});
     UiBuilder::Place(RectOf(picture), Anchor::Center, {0, 80});
+    // One line: the longest reason fits the narrowest panel, and wrapped lines lose the centring.
     Text& line = ui.Label(well, text, Role::Heading);
-    line.wrap = true;
-    UiBuilder::Place(RectOf(line), Anchor::Center, {0, -70}, Vector2{1200, 140});
+    UiBuilder::Place(RectOf(line), Anchor::Center, {0, -70}, Vector2{1600, 100});
     well.gameObject().SetActive(false);
     return {well.gameObject(), picture, line};
 }
@@ -257,10 +265,10 @@ void BuildLeagueHeader(const UiBuilder& ui, RectTransform& header, LeaderboardPa
     info.badge = &badge;
     Text& league =
         ui.Label(header, "GALAXY COMPETITION", Role::Heading, ui.theme().accent, Text::Anchor::MiddleLeft);
-    UiBuilder::Place(RectOf(league), Anchor::Left, {140, 22}, Vector2{900, 64});
+    UiBuilder::Place(RectOf(league), Anchor::Left, {kTitleAfterBadge, 22}, Vector2{900, 64});
     info.leagueText = &league;
     Text& division = ui.Label(header, "", Role::Body, ui.theme().textSecondary, Text::Anchor::MiddleLeft);
-    UiBuilder::Place(RectOf(division), Anchor::Left, {140, -30}, Vector2{900, 50});
+    UiBuilder::Place(RectOf(division), Anchor::Left, {kTitleAfterBadge, -30}, Vector2{900, 50});
     info.divisionText = &division;
     tabs.leagueInfoText = &division;
 }
@@ -285,11 +293,11 @@ Board& BuildBoard(const UiBuilder& ui, Platform::SpriteLibrary& sprites, RectTra
         UiBuilder::Place(RectOf(caption), Anchor::Left, {10, 0}, Vector2{1000, 80});
     }
 
-    GameObject* prizeHeading = nullptr;
-    GameObject& headings = BuildHeadings(ui, panel, look, &prizeHeading);
-
     RectTransform& content = ui.List(panel, {100, 100});
-    FillBelow(UiBuilder::ParentOf(content, 2), kHeaderHeight + kHeadingsHeight + 6, 10, kSideMargin);
+    RectTransform& list = UiBuilder::ParentOf(content, 2);
+    FillBelow(list, kHeaderHeight + kHeadingsHeight + 6, 10, kSideMargin);
+    GameObject* prizeHeading = nullptr;
+    GameObject& headings = BuildHeadings(ui, list, look, &prizeHeading);
     for (int i = 0; i < look.block; ++i) {
         board.scrollItems.push_back(&BuildRow(ui, sprites, content, look, i));
     }
