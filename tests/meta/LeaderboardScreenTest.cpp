@@ -9,6 +9,8 @@
 #include "core/GameController.h"
 #include "core/UiGraphicAssets.h"
 #include "meta/CountryBackLeaderboard.h"
+#include "meta/CountryScrollItem.h"
+#include "meta/CountrySettingsPanel.h"
 #include "meta/GlobalBackLeaderboard.h"
 #include "meta/LeaderboardPanelsController.h"
 #include "meta/LeaderboardsController.h"
@@ -174,9 +176,10 @@ struct Game : WithServer, TestSupport::TestWorld {
         const Platform::WebClient& web = Platform::WebClient::Of(engine);
         const Platform::ImageDownloader& pictures = Platform::ImageDownloader::Of(engine);
         auto settled = [&] { return done() && web.inFlight() == 0 && pictures.fetchCount() == 0; };
-        while (!settled() && std::chrono::steady_clock::now() < deadline) {
+        // At least one frame: what was just switched on or off reacts in it.
+        do {
             Frames(1);
-        }
+        } while (!settled() && std::chrono::steady_clock::now() < deadline);
         return settled();
     }
     /// Signs in to the games service and the backend as the games-service player `playerId`.
@@ -475,4 +478,48 @@ TEST(LeaderboardScreen, OpeningTheGlobalTabTwiceWithoutAChangeFetchesOnce) {
     game.Press(kLeagueTab);
     game.Press(kGlobalTab);
     EXPECT_EQ(row.starPointsText->text(), "40.0") << "after a knock-out it is fetched again";
+}
+
+TEST(LeaderboardScreen, AChangeOfCountryInTheSettingsEndsInBoardsFetchedAgainAndNoSecondChange) {
+    Game game;
+    game.SignIn();
+    game.SendResult(5, 20);
+    game.Open();
+    game.Press(kGlobalTab);
+    LeaderboardPanelsController& tabs = game.tabs();
+    ASSERT_TRUE(tabs.changeCountryButton->gameObject().activeInHierarchy());
+    tabs.changeCountryButton->Press();
+    // The settings fill their rows from the country list before their first frame.
+    ASSERT_TRUE(game.FramesUntil([] { return true; }));
+
+    NS_Core::CountrySettingsPanel& settings = game.country->panel;
+    const int before = game.back.loginInfo.loginResponse.user.countryId;
+    const NS_Core::CountryScrollItem* other = nullptr;
+    for (const NS_Core::CountryScrollItem* row : settings.countryScrollItems) {
+        if (row->countryId != before) {
+            other = row;
+            break;
+        }
+    }
+    ASSERT_NE(other, nullptr) << "the server lists more than one country";
+    settings.ChangeCountry(other->id, other->countryId);
+    settings.OnClickApplyButton();
+    settings.OnClickYesButton();
+    ASSERT_TRUE(game.FramesUntil([&] { return game.back.loginInfo.loginResponse.user.countryId != before; }))
+        << game.boards().changeCountryInfo.responseJson << game.ServerLog();
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{}) << "the boards wait behind the settings";
+
+    game.country->canvas.SetActive(false);
+    ASSERT_TRUE(game.FramesUntil([&] { return tabs.TabButtonsInteractable(); })) << game.ServerLog();
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kGlobalTab});
+    EXPECT_FALSE(game.boards().canChangeCountry);
+    EXPECT_FALSE(tabs.changeCountryButton->gameObject().activeInHierarchy()) << "one change for now";
+    EXPECT_FALSE(game.game.leaderboardRefreshConfig.refreshGlobalData) << "the open board fetched again";
+    EXPECT_TRUE(game.game.leaderboardRefreshConfig.refreshCountryData) << "the others when they open";
+    EXPECT_TRUE(game.game.leaderboardRefreshConfig.refreshLeagueData);
+
+    game.Press(kCountryTab);
+    auto& country = game.BoardOf<NS_Core::CountryBackLeaderboard>(kCountryTab);
+    EXPECT_EQ(country.fetchedCountryFlagArrayId, other->id) << "the new country's board and flag";
+    EXPECT_EQ(country.scrollItems[0]->playerNameText->text(), game.OwnName());
 }

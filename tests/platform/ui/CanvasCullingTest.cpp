@@ -1,7 +1,9 @@
 #include "UiTestWorld.h"
 
 #include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +104,40 @@ TEST(CanvasCulling, ARowScrolledOutOfViewIssuesNoDrawCallsAndDrawsAgainWhenBack)
     world.Frames(1);
     EXPECT_TRUE(row.cullWhenOutsideClip);
     EXPECT_EQ(world.Drawn("row"), 1);
+}
+
+TEST(CanvasCulling, AListOfManyRowsDrawsOnlyTheRowsInItsView) {
+    UiTestWorld world;
+    for (const char* sprite : {"ui_progress_back", "ui_slot"}) {
+        RenderWorld::Of(world.engine)
+            .sprites()
+            .Add(sprite, R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"></svg>)");
+    }
+    const UiBuilder ui;
+    RectTransform& content = ui.List(world.canvas.rect(), {600, 400});
+    constexpr int kRows = 200;
+    for (int i = 0; i < kRows; ++i) {
+        RectTransform& row = ui.ListRow(content, 90);
+        ui.Label(row, "row " + std::to_string(i));
+    }
+    world.Frames(1);
+    auto drawnRows = [&world] {
+        int drawn = 0;
+        for (const NullRenderBackend::Record& record : world.backend->lastFrame()) {
+            drawn += record.kind == NullRenderBackend::Kind::Text && record.name.starts_with("row ") ? 1 : 0;
+        }
+        return drawn;
+    };
+    // 400 pixels of view hold four or five rows of 100 (90 and the gap).
+    EXPECT_GE(drawnRows(), 4);
+    EXPECT_LE(drawnRows(), 5);
+
+    auto& scroll = *UiBuilder::ParentOf(content, 2).gameObject().GetComponent<ScrollRect>();
+    scroll.SetVerticalNormalizedPosition(0);
+    world.Frames(1);
+    EXPECT_LE(drawnRows(), 5);
+    const auto frame = world.backend->lastFrame();
+    EXPECT_TRUE(std::any_of(frame.begin(), frame.end(), [](const NullRenderBackend::Record& record) {
+        return record.name == "row 199";
+    })) << "the last row, scrolled into view";
 }
