@@ -1,10 +1,13 @@
 #include "BenchWindow.h"
 
+#include "backend/BackController.h"
+
 #include "core/GameController.h"
 #include "meta/AchievementController.h"
 #include "meta/AchievementItem.h"
 #include "meta/AchievementPanel.h"
 #include "meta/AchievementPopUp.h"
+#include "platform/net/WebClient.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/sdl/SdlRenderBackend.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiBuilder.h"
 #include "scene/AchievementsScreen.h"
+#include "support/ServerProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +28,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <unistd.h>
 
 using namespace QuorvexAstronaut;
 
@@ -63,6 +70,17 @@ void VariedStates(NS_Core::NS_Singleton::AchievementController& achievements) {
     }
 }
 
+/// The server's level icons for every achievement, as its list names them.
+void ServerIcons(NS_Core::NS_Singleton::AchievementController& achievements) {
+    for (NS_Core::AchievementInfo& a : achievements.achievementInfo) {
+        a.images.clear();
+        for (int level = 1; level <= a.maxLevels; ++level) {
+            a.images.push_back({level, "/api/v1/AssetBundles/AlbumImages/achievement-" +
+                                           std::to_string(a.id) + "-" + std::to_string(level) + ".svg"});
+        }
+    }
+}
+
 /// The menu's canvas with its top bar's room kept free and the achievements tab over the rest,
 /// as the main menu lays its panels out.
 struct AchievementsTab {
@@ -76,6 +94,9 @@ struct AchievementsTab {
                                  .AddComponent<NS_Core::NS_Singleton::AchievementController>();
         achievements.achievementInfo = NS_Core::NS_Singleton::AchievementController::DefaultCatalogue();
         VariedStates(achievements);
+        if (!NS_Core::NS_Singleton::BackController::BaseUrl.empty()) {
+            ServerIcons(achievements);
+        }
         Platform::Canvas& canvas = Platform::UiBuilder::MakeCanvas(scene, "MainMenuCanvas", 15);
         canvas.rect().gameObject().AddComponent<Platform::Image>().color = {0.02f, 0.03f, 0.1f, 0.85f};
         Platform::RectTransform& area = Platform::UiBuilder::Element(canvas.rect(), "AchievementsTab");
@@ -94,6 +115,41 @@ void Frames(Platform::Engine& engine, Platform::SdlWindow& window, int count) {
         window.Present();
     }
 }
+
+/// Frames until no download is in flight, at most 600.
+void Downloads(Platform::Engine& engine, Platform::SdlWindow& window) {
+    for (int i = 0; i < 600 && Platform::WebClient::Of(engine).inFlight() > 0; ++i) {
+        Frames(engine, window, 1);
+    }
+}
+
+/// The game's server, for the level icons it serves, while pictures are asked for.
+struct IconServer {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("achievements-bench-" + std::to_string(::getpid()));
+    std::optional<TestSupport::ServerProcess> server;
+
+    IconServer() {
+        const char* shots = std::getenv("ACHIEVEMENTS_SHOTS");
+        if (shots == nullptr || *shots == '\0') {
+            return;
+        }
+        std::filesystem::create_directories(folder);
+        server.emplace(ASTRONAUT_SERVER_EXECUTABLE,
+                       std::vector<std::string>{"--listen", "127.0.0.1:0", "--database",
+                                                (folder / "server.sqlite").string()},
+                       (folder / "server.log").string());
+        if (server->Port() != 0) {
+            NS_Core::NS_Singleton::BackController::SetBaseUrl(server->Url());
+        }
+    }
+    ~IconServer() {
+        NS_Core::NS_Singleton::BackController::BaseUrl.clear();
+        server.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
 
 /// Writes `name` into the folder ACHIEVEMENTS_SHOTS names, when it names one.
 void Shot(Platform::Engine& engine, const char* name) {
@@ -128,9 +184,12 @@ static void BM_AchievementsTabInWindow(benchmark::State& state) {
         return;
     }
     {
+        IconServer icons;
         Platform::Engine engine;
         DrawInto(engine, *window);
         AchievementsTab tab(engine.CreateScene(1, "bench"));
+        Frames(engine, *window, 2);
+        Downloads(engine, *window);
         Frames(engine, *window, 30);
         Shot(engine, "achievements.png");
         tab.popUp->GetComponent<NS_Core::AchievementPopUp>()->achievementItem = tab.panel->Items().front();

@@ -162,20 +162,20 @@ void AchievementItem::ConfigCupImage() {
         return;
     }
     const bool reached = AchievementController::controller->IsLevelDone(arrayId);
-    // The level icons are the backend's; without a backend the card keeps its own cup.
+    // The level icons are the backend's; without a backend the card shows the panel's cup, won or
+    // not yet.
     const std::string path = a->GetIconImagePathByLevel(a->currentLevel);
     if (!BackController::BaseUrl.empty() && !path.empty() && cup != nullptr) {
         iconUrl = BackController::Url(path);
         GraphicController::LoadImage(iconUrl, cup, {});
-    }
-    SetAlpha(cup, reached ? 1 : kIconNotReached);
-    if (cupFrame != nullptr && achievementPanel != nullptr) {
-        const Platform::Sprite* frame =
-            reached ? achievementPanel->cupFullSprite : achievementPanel->cupOutlineSprite;
-        if (frame != nullptr) {
-            cupFrame->sprite = frame;
+    } else if (cup != nullptr && achievementPanel != nullptr) {
+        iconUrl.clear();
+        if (const Platform::Sprite* own =
+                reached ? achievementPanel->cupFullSprite : achievementPanel->cupOutlineSprite) {
+            cup->sprite = own;
         }
     }
+    SetAlpha(cup, reached ? 1 : kIconNotReached);
     SetAlpha(cupFrame, 1);
 }
 

@@ -90,6 +90,9 @@ Button& BuildClaimButton(const UiBuilder& ui, Platform::SpriteLibrary& sprites, 
         look->lock = nullptr;
     }
     look->lockShift = 0;
+    // A light label: an unavailable claim shows its reward in the label's colour, dimmed, and a
+    // dark one would vanish into the card.
+    look->label->color = ui.theme().text;
     Image& dot = Picture(RectOf(claim), "Notification", &sprites.Get("ui_notification_dot"), {44, 44});
     UiBuilder::Place(RectOf(dot), Anchor::TopRight, {14, 14});
     dot.gameObject().SetActive(false);
@@ -158,9 +161,11 @@ void BuildCard(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject
     card.cullWhenOutsideClip = true;
     auto& item = root.AddComponent<AchievementItem>();
 
-    Image& frame = Picture(card, "CupFrame", &sprites.Get("ui_cup_outline"), {156, 156});
+    Image& frame = Picture(card, "CupFrame", &sprites.Get(theme.slot.sprite), {156, 156});
+    frame.type = Image::Type::Sliced;
+    frame.sliceBorder = theme.slot.border;
     UiBuilder::Place(RectOf(frame), Anchor::Left, {30, 0});
-    Image& cup = Picture(RectOf(frame), "Cup", &sprites.Get("ui_cup_full"), {116, 116});
+    Image& cup = Picture(RectOf(frame), "Cup", &sprites.Get("ui_cup_outline"), {124, 124});
     UiBuilder::Place(RectOf(cup), Anchor::Center);
     item.cupFrame = &frame;
     item.cup = &cup;

@@ -217,8 +217,9 @@ TEST(AchievementItem, TheCardShowsTheCountTheClaimAndTheFinishedLook) {
         EXPECT_FLOAT_EQ(card.cupFrame->color.a, part);
         const bool reached = c.count >= c.target;
         EXPECT_FLOAT_EQ(card.cup->color.a, c.finished ? 0.2f : reached ? 1.0f : 0.3f);
-        EXPECT_EQ(card.cupFrame->sprite,
-                  reached ? world.panel().cupFullSprite : world.panel().cupOutlineSprite);
+        // No backend: the card's own cup, won or not yet.
+        EXPECT_EQ(card.cup->sprite, reached ? world.panel().cupFullSprite : world.panel().cupOutlineSprite);
+        EXPECT_EQ(card.IconUrl(), "");
     }
 }
 
@@ -323,6 +324,34 @@ TEST(AchievementPanel, KeysReachTheClaimButtonsAndBringTheirCardIntoView) {
     world.Frames(2);
     EXPECT_EQ(events.selected(), world.Card(NS_Core::SoItBegins).claimButtonBtn);
     EXPECT_TRUE(inView(NS_Core::SoItBegins));
+}
+
+TEST(AchievementPanel, ClaimsAreAcceptedAgainWhenTheTabIsShownAfterTheGuardsHalfSecond) {
+    struct Case {
+        const char* why;
+        double closedFor;
+        bool acceptedAtOnce;
+    };
+    const Case cases[] = {{"closed past the half second", 1.0, true}, {"back within it", 0.2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MenuWorld world;
+        Untouched(world);
+        world.Record(NS_Core::Ko).currentCount = 10;
+        world.Open();
+        // No backend in this world: the claim is refused at once, the guard stays.
+        world.Card(NS_Core::Ko).claimButtonBtn->Press();
+        EXPECT_FALSE(world.panel().canUseClaimButton);
+        EXPECT_EQ(world.sounds.Count(&UI_AudioController::GuiAudioPool::cantBuy), 1);
+        // The tab closed inside the guard's half second ends its routine with it.
+        world.Close();
+        world.Seconds(c.closedFor);
+        world.Open();
+        EXPECT_EQ(world.panel().canUseClaimButton, c.acceptedAtOnce);
+        world.Seconds(AchievementPanel::kClaimGuardSeconds);
+        EXPECT_TRUE(world.panel().canUseClaimButton);
+        EXPECT_TRUE(world.Card(NS_Core::Ko).claimButtonBtn->IsInteractable());
+    }
 }
 
 namespace {
@@ -547,25 +576,24 @@ TEST(AchievementClaim, TwoClaimClicksWithinHalfASecondSendOneRequest) {
     menu.StoreOnBack({{NS_Core::SpaceOps, 10}, {NS_Core::AntiAir, 10}});
     const int before = menu.Balance();
     menu.OpenAndSettle();
-    const float start = Platform::Time::unscaledTime();
     menu.Claim(NS_Core::SpaceOps);
     menu.Claim(NS_Core::SpaceOps);
     menu.Claim(NS_Core::AntiAir);
     EXPECT_EQ(menu.InFlight(), 1);
     EXPECT_FALSE(menu.panel().canUseClaimButton);
-    ASSERT_TRUE(menu.Settle());
-    // Still within the half second: the other card's claim is refused too.
-    ASSERT_LT(Platform::Time::unscaledTime() - start, AchievementPanel::kClaimGuardSeconds);
+    // A frame later, still within the half second: the other card's claim is refused too, and a
+    // refused claim leaves its button as it was.
+    menu.Frames(1);
     menu.Claim(NS_Core::AntiAir);
-    EXPECT_EQ(menu.InFlight(), 0);
     EXPECT_TRUE(menu.Claimable(NS_Core::AntiAir));
+    ASSERT_TRUE(menu.Settle());
     const int ops = menu.Card(NS_Core::SpaceOps).Reward();
     EXPECT_EQ(menu.Balance(), before + ops) << menu.ServerLog();
 
     menu.Seconds(AchievementPanel::kClaimGuardSeconds);
     EXPECT_TRUE(menu.panel().canUseClaimButton);
     menu.Claim(NS_Core::AntiAir);
-    EXPECT_EQ(menu.InFlight(), 1);
+    EXPECT_FALSE(menu.Claimable(NS_Core::AntiAir));
     ASSERT_TRUE(menu.Settle());
     EXPECT_EQ(menu.Balance(), before + ops + menu.Card(NS_Core::AntiAir).Reward()) << menu.ServerLog();
 }
@@ -603,6 +631,36 @@ TEST(AchievementPopUp, TheCloseButtonTakesPressesOnlyAfterItsDelayAndFade) {
         EXPECT_TRUE(popUp.closeButton->IsInteractable());
         popUp.closeButton->Press();
         EXPECT_FALSE(menu.screen.popUp.activeSelf());
+        ASSERT_TRUE(menu.Settle());
         EXPECT_EQ(menu.Record(NS_Core::Mayday).currentLevel, c.serverGone ? 1 : 2);
     }
+}
+
+TEST(AchievementClaim, TheLevelIconsComeFromTheServerAndThePopUpShowsTheClaimedOne) {
+    OnlineMenu menu;
+    menu.Login();
+    menu.StoreOnBack({{NS_Core::RocketFuel, 5}});
+    menu.OpenAndSettle();
+    for (int index : {static_cast<int>(NS_Core::SoItBegins), static_cast<int>(NS_Core::RocketFuel)}) {
+        SCOPED_TRACE(index);
+        AchievementItem& card = menu.Card(index);
+        const AchievementInfo& a = menu.Record(index);
+        ASSERT_FALSE(a.GetIconImagePathByLevel(a.currentLevel).empty());
+        EXPECT_EQ(card.IconUrl(), menu.server.Url() + a.GetIconImagePathByLevel(a.currentLevel));
+        ASSERT_NE(card.cup->sprite, nullptr);
+        EXPECT_NE(card.cup->sprite, menu.panel().cupFullSprite);
+        EXPECT_NE(card.cup->sprite, menu.panel().cupOutlineSprite);
+    }
+    EXPECT_NE(menu.Card(NS_Core::SoItBegins).cup->sprite, menu.Card(NS_Core::RocketFuel).cup->sprite);
+    const Platform::Sprite* claimed = menu.Card(NS_Core::RocketFuel).cup->sprite;
+    menu.Claim(NS_Core::RocketFuel);
+    ASSERT_TRUE(menu.Settle());
+    ASSERT_TRUE(menu.screen.popUp.activeSelf());
+    EXPECT_EQ(menu.popUp().icon->sprite, claimed);
+    // The refetch moves the card to the next level's icon; the pop-up keeps the claimed one.
+    menu.Seconds(2.5);
+    ASSERT_TRUE(menu.Settle());
+    EXPECT_EQ(menu.Record(NS_Core::RocketFuel).currentLevel, 2);
+    EXPECT_NE(menu.Card(NS_Core::RocketFuel).cup->sprite, claimed);
+    EXPECT_EQ(menu.popUp().icon->sprite, claimed);
 }
