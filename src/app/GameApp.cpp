@@ -7,6 +7,7 @@
 #include "core/GameController.h"
 #include "scene/GameScene.h"
 #include "scene/SceneLayers.h"
+#include "ui/GraphicTabletUiScaler.h"
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioLibrary.h"
@@ -295,6 +296,8 @@ int Run(const CommandLine& commandLine) {
                 Platform::Log::Warning("could not open a window ({0}): running headless", error);
             } else {
                 backend = std::make_unique<Platform::SdlRenderBackend>(sdlWindow->sdlRenderer());
+                // Lets the screens tell a big display (a tablet, a desktop monitor) from a phone.
+                QuorvexAstronaut::NS_Core::GraphicTabletUiScaler::SetScreenDpi(sdlWindow->displayDpi());
             }
         }
     }

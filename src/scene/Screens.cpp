@@ -45,15 +45,20 @@
 #include "player/ItemFunctioning.h"
 #include "scene/CountryScreen.h"
 #include "scene/ItemStackScreen.h"
+#include "scene/LeaderboardScreen.h"
 #include "scene/LoginScreens.h"
+#include "scene/MainMenuScreen.h"
 #include "scene/ScreenParts.h"
 #include "services/AdsController.h"
 #include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
+#include "ui/GraphicTabletUiScaler.h"
+#include "ui/MenuPanels.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QuorvexAstronaut::Scene {
@@ -86,6 +91,9 @@ constexpr int kBackStoryOrder = 40;
 constexpr int kLoadingOrder = 50;
 constexpr int kNoticeOrder = 60;
 
+/// The power-up buttons' size on a big display, against a phone's.
+constexpr float kTabletItemStackScale = 0.85f;
+
 constexpr Color kDim{0.02f, 0.03f, 0.1f, 0.72f};
 constexpr Color kGold{1.0f, 0.85f, 0.23f, 1};
 constexpr Color kDanger{1.0f, 0.48f, 0.16f, 1};
@@ -99,6 +107,10 @@ struct Screens {
     CanvasObjects canvases;
     /// The run screen's row of power-up buttons, once built.
     GameObject* itemStack = nullptr;
+    /// Home's way into the menu, and its short cuts to two of the menu's tabs.
+    NS_Core::HomeButton* menuOpener = nullptr;
+    Button* achievementsShortCut = nullptr;
+    Button* leaderboardsShortCut = nullptr;
 };
 
 void Put(const Platform::Component& component, Anchor anchor, Vector2 offset,
@@ -147,7 +159,6 @@ void BuildHome(Screens& s) {
     view.stars = CounterText(stars);
     view.gems = CounterText(gems);
     game.homeScreenPlayerStats = &view;
-    game.menuGemTextStatus = view.gems;
 
     Button& play = s.ui.TextButton(root, "PLAY", {520, 160});
     play.gameObject().SetName("StartButton");
@@ -165,6 +176,16 @@ void BuildHome(Screens& s) {
     UiBuilder::Place(RectOf(dot), Anchor::TopRight, {8, 8});
     opener.notificationIcon = &dot.gameObject();
     dot.gameObject().SetActive(false);
+    s.menuOpener = &opener;
+    // Either side of PLAY: straight to the achievements or the leaderboards.
+    Button& achievements = s.ui.IconButton(root, "ui_icon_achievements", {150, 150});
+    achievements.gameObject().SetName("HomeAchievementsButton");
+    Put(achievements, Anchor::Bottom, {-430, 175});
+    Button& boards = s.ui.IconButton(root, "ui_icon_leaderboard", {150, 150});
+    boards.gameObject().SetName("HomeLeaderboardsButton");
+    Put(boards, Anchor::Bottom, {430, 175});
+    s.achievementsShortCut = &achievements;
+    s.leaderboardsShortCut = &boards;
 
     Text& hint =
         s.ui.Label(root, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups",
@@ -295,6 +316,17 @@ void BuildRun(Screens& s) {
         s.itemStack = &BuildItemStack(itemButtons, *s.input.items, s.sprites).gameObject();
         // Each run shows the stack as the settings say, as the buttons switch on.
         itemButtons.gameObject().AddComponent<NS_Core::StackItemsButton>().stackButtons = s.itemStack;
+        // A big display (a tablet, a desktop monitor) needs no finger-sized power-up buttons. The
+        // adjuster acts as it wakes, so it wakes once its list is set.
+        GameObject& adjuster = s.scene.CreateObject("TabletAdjuster", &root.transform());
+        adjuster.SetActive(false);
+        auto& tablet = adjuster.AddComponent<NS_Core::GraphicTabletUiScaler>();
+        tablet.affectScale = true;
+        NS_Core::TabletRectConfig smaller;
+        smaller.rectTransform = s.itemStack->GetComponent<RectTransform>();
+        smaller.scale = kTabletItemStackScale;
+        tablet.rectTransformsToConfig.push_back(smaller);
+        adjuster.SetActive(true);
     }
     s.canvases.itemButtons = &itemButtons.gameObject();
     BuildPause(s, root);
@@ -396,11 +428,35 @@ GameObject& BuildContinue(Screens& s, const char* name, bool withAd) {
     return canvas.gameObject();
 }
 
+/// The boards over the game-over screen, to see where the run just ended puts the player.
+GameObject& BuildGameOverLeaderboard(Screens& s) {
+    Platform::Canvas& canvas = Screen(s, "GameOverLeaderboardCanvas", kRunEndOrder + 1);
+    RectTransform& root = canvas.rect();
+    Dimmer(root, {0.02f, 0.03f, 0.1f, 0.85f});
+    RectTransform& panel = s.ui.Panel(root, {1840, 1020});
+    UiBuilder::Place(panel, Anchor::Center, {});
+    RectTransform& area = UiBuilder::Element(panel, "Boards");
+    area.Stretch();
+    area.SetSizeDelta({-60, -60});
+    BuildLeaderboardPanel(s.scene, s.ui, area, nullptr);
+    Button& close = s.ui.IconButton(panel, "ui_icon_close", {110, 110}, Style::Negative);
+    close.gameObject().SetName("CloseLeaderboardButton");
+    Put(close, Anchor::TopRight, {-20, -20});
+    auto& closer = close.gameObject().AddComponent<Buttons::CloseLeaderboardGameOverButton>();
+    closer.leaderBoardParentGob = &canvas.gameObject();
+    close.AddListener([&closer] { closer.OnClickCloseLeaderboardGameOverButton(); });
+    Platform::EventSystem::Of(s.scene.engine()).SetBackAction(canvas, [&closer] {
+        closer.OnClickCloseLeaderboardGameOverButton();
+    });
+    canvas.gameObject().SetActive(false);
+    return canvas.gameObject();
+}
+
 void BuildGameOver(Screens& s) {
     Platform::Canvas& canvas = Screen(s, "GameOverCanvas", kRunEndOrder);
     RectTransform& root = canvas.rect();
     Dimmer(root, {0.02f, 0.03f, 0.1f, 0.6f});
-    RectTransform& panel = s.ui.Panel(root, {960, 820});
+    RectTransform& panel = s.ui.Panel(root, {960, 960});
     Text& title = s.ui.Label(panel, "GAME OVER", Role::Title, kDanger);
     Put(title, Anchor::Top, {0, -50}, Vector2{860, 120});
     Text& meters = s.ui.Label(panel, "0.0 m", Role::Title);
@@ -411,7 +467,7 @@ void BuildGameOver(Screens& s) {
 
     auto statRow = [&](const char* icon, const char* label, float x) -> Text& {
         RectTransform& row = UiBuilder::Element(panel, label, {260, 190});
-        UiBuilder::Place(row, Anchor::Center, {x, -60});
+        UiBuilder::Place(row, Anchor::Center, {x, -20});
         Image& picture = Picture(s, row, "Icon", icon, {76, 76});
         UiBuilder::Place(RectOf(picture), Anchor::Top, {0, 0});
         Text& value = s.ui.Label(row, "0", Role::Heading);
@@ -445,89 +501,13 @@ void BuildGameOver(Screens& s) {
         quitting.AnalyticGameOverQuit();
         quitting.OnClickQuitButton();
     });
+    Button& leaderboard =
+        s.ui.IconTextButton(panel, "ui_icon_leaderboard", "LEADERBOARD", {520, 110}, Style::Secondary);
+    leaderboard.gameObject().SetName("GameOverLeaderboardButton");
+    Put(leaderboard, Anchor::Bottom, {0, 210});
+    GameObject& boards = BuildGameOverLeaderboard(s);
+    leaderboard.AddListener([&boards] { boards.SetActive(true); });
     s.canvases.gameOverCanvas = &canvas.gameObject();
-    canvas.gameObject().SetActive(false);
-}
-
-/// The main menu: for now its settings panel and the way back. Its last child holds the panels;
-/// closing the menu from home switches the second of them (the settings) back on.
-void BuildMainMenu(Screens& s) {
-    Platform::Canvas& canvas = Screen(s, "MainMenuCanvas", kMainMenuOrder);
-    RectTransform& root = canvas.rect();
-    Dimmer(root, {0.02f, 0.03f, 0.1f, 0.85f});
-    RectTransform& bar = UiBuilder::Element(root, "MenuButtons", {1920, 160});
-    UiBuilder::Place(bar, Anchor::Top, {0, 0});
-    Text& title = s.ui.Label(bar, "MENU", Role::Title);
-    Put(title, Anchor::Center, {0, -10}, Vector2{600, 120});
-    Button& close = s.ui.IconButton(bar, "ui_icon_close", {120, 120}, Style::Negative);
-    close.gameObject().SetName("CloseMenuButton");
-    Put(close, Anchor::TopRight, {-40, -30});
-    auto& closer = close.gameObject().AddComponent<Buttons::ResumeButton>();
-    close.AddListener([&closer] { closer.OnClickResumeButton(); });
-
-    RectTransform& panels = UiBuilder::Element(root, "MenuPanels");
-    panels.Stretch();
-    UiBuilder::Element(panels, "Tabs").gameObject().SetActive(false);
-    RectTransform& settings = s.ui.Panel(panels, {900, 900});
-    settings.gameObject().SetName("SettingsPanel");
-    UiBuilder::Place(settings, Anchor::Center, {0, -60});
-    Text& heading = s.ui.Label(settings, "SETTINGS", Role::Heading);
-    Put(heading, Anchor::Top, {0, -45}, Vector2{700, 90});
-    // The country settings, opened from here until the leaderboard screen opens them.
-    GameObject& countryScreen = BuildCountryScreen(s.scene, s.ui, kMainMenuOrder + 1).canvas;
-    Button& country = s.ui.TextButton(settings, "COUNTRY", {240, 120}, Style::Secondary);
-    country.gameObject().SetName("CountryButton");
-    Put(country, Anchor::TopRight, {-25, -20});
-    country.AddListener([&countryScreen] { countryScreen.SetActive(true); });
-    auto& menu = settings.gameObject().AddComponent<NS_Core::SettingsMenu>();
-    menu.fillImages = {nullptr, nullptr, nullptr, nullptr};
-    struct Row {
-        const char* label;
-        const char* icon;
-        int fill;
-        void (NS_Core::SettingsMenu::*press)();
-    };
-    const Row rows[] = {
-        {"Music", "ui_icon_music_on", 2, &NS_Core::SettingsMenu::OnClickMusicButton},
-        {"Sound", "ui_icon_sound_on", 3, &NS_Core::SettingsMenu::OnClickAudioClick},
-        {"Vibration", "ui_icon_vibration_on", 1, &NS_Core::SettingsMenu::OnClickVibrationButton},
-        {"Item stack", "ui_icon_item_stack", 0, nullptr},
-    };
-    float y = 240;
-    for (const Row& row : rows) {
-        Button& button = s.ui.IconTextButton(settings, row.icon, row.label, {720, 120}, Style::Secondary);
-        button.gameObject().SetName(std::string(row.label) + "Switch");
-        Put(button, Anchor::Center, {0, y});
-        // The switch's box at the right end: filled while the setting is on.
-        RectTransform& box = UiBuilder::Element(RectOf(button), "Box", {76, 76});
-        UiBuilder::Place(box, Anchor::Right, {-30, 0});
-        auto& frame = box.gameObject().AddComponent<Image>(&s.sprites.Get("ui_slot"));
-        frame.raycastTarget = false;
-        Image& fill = Picture(s, box, "Fill", "ui_icon_check", {56, 56});
-        UiBuilder::Place(RectOf(fill), Anchor::Center, {});
-        if (row.press != nullptr) {
-            menu.fillImages[static_cast<std::size_t>(row.fill)] = &fill;
-            const auto press = row.press;
-            button.AddListener([&menu, press] { (menu.*press)(); });
-        } else {
-            auto& stackSwitch = button.gameObject().AddComponent<NS_Core::StackItemsButton>();
-            stackSwitch.stackButtons = s.itemStack;
-            stackSwitch.squareImageGob = &fill.gameObject();
-            button.AddListener([&stackSwitch] { stackSwitch.OnClick(); });
-        }
-        y -= 140;
-    }
-    // The sign-in row: its label says whether the player is signed in; pressing it signs in again.
-    Button& account = s.ui.IconTextButton(settings, "ui_icon_user", Buttons::ConnectAgainButton::kSignedOut,
-                                          {720, 120}, Style::Secondary);
-    account.gameObject().SetName("ConnectAgainButton");
-    Put(account, Anchor::Center, {0, y});
-    auto& connect = account.gameObject().AddComponent<Buttons::ConnectAgainButton>();
-    connect.statusText = account.gameObject().GetComponentInChildren<Text>(true);
-    connect.button = &account;
-    account.AddListener([&connect] { connect.OnClickConnectAgainButton(); });
-    s.canvases.mainMenuCanvas = &canvas.gameObject();
-    s.canvases.menuButtons = &bar.gameObject();
     canvas.gameObject().SetActive(false);
 }
 
@@ -681,7 +661,15 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     s.canvases.continueCanvas = &BuildContinue(s, "ContinueCanvas", true);
     s.canvases.continueCanvasNoAds = &BuildContinue(s, "ContinueCanvasNoAds", false);
     BuildGameOver(s);
-    BuildMainMenu(s);
+    MainMenuScreen menu = BuildMainMenu(scene, s.ui, s.canvases, s.itemStack, kMainMenuOrder);
+    input.game.menuGemTextStatus = &menu.gems;
+    for (auto [shortCut, tab] : {std::pair{s.achievementsShortCut, kAchievementsTab},
+                                 std::pair{s.leaderboardsShortCut, kLeaderboardsTab}}) {
+        shortCut->AddListener([opener = s.menuOpener, &tabs = menu.tabs, tab = tab] {
+            opener->OnClickHomeButton();
+            tabs.OnClickTabButton(tab);
+        });
+    }
     BuildTutorial(s);
     BuildBackStory(s);
     BuildLoading(s);

@@ -61,6 +61,16 @@ bool SdlWindow::isFullscreen() const {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+float SdlWindow::displayDpi() const {
+    constexpr float kDesktopDpi = 96;
+    float diagonal = 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0 || !(diagonal > 0)) {
+        return kDesktopDpi;
+    }
+    return diagonal;
+}
+
 void SdlWindow::SetFullscreen(bool fullscreen) {
     if (fullscreen == isFullscreen()) {
         return;

@@ -26,6 +26,9 @@ public:
     /// Fullscreen on the desktop's resolution, or back to a window; remembered in the settings.
     void SetFullscreen(bool fullscreen);
     bool isFullscreen() const;
+    /// Pixels per inch (diagonal) of the display the window is on; 96, the desktop's usual
+    /// density, when the display does not say.
+    float displayDpi() const;
     /// Sees every SDL event before the window does, in the order added.
     void AddEventHandler(std::function<void(const SDL_Event&)> handler);
     SDL_Window* sdlWindow() const { return window; }
