@@ -227,6 +227,8 @@ AchievementPopUp& BuildPopUp(Platform::Scene& scene, const UiBuilder& ui, Platfo
 
     Button& close = ui.TextButton(body, "COLLECT", {440, 130}, Style::Positive);
     close.gameObject().SetName("CloseAchievementPopUpButton");
+    // Light, as the cards' claim labels are.
+    close.gameObject().GetComponent<UiBuilder::ButtonLook>()->label->color = theme.text;
     UiBuilder::Place(RectOf(close), Anchor::Bottom, {0, 54});
     auto& closeGroup = close.gameObject().AddComponent<Platform::CanvasGroup>();
     close.AddListener([&popUp] { popUp.OnClickCloseButton(); });
@@ -253,7 +255,7 @@ AchievementPopUp& BuildPopUp(Platform::Scene& scene, const UiBuilder& ui, Platfo
 AchievementsScreen BuildAchievementsPanel(Platform::Scene& scene, const UiBuilder& ui, RectTransform& parent,
                                           int popUpSortingOrder) {
     Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(scene.engine()).sprites();
-    RectTransform& area = UiBuilder::Element(parent, "AchievementsPanel");
+    RectTransform& area = UiBuilder::Element(parent, "AchievementList");
     area.Stretch();
     auto& panel = area.gameObject().AddComponent<AchievementPanel>();
     panel.cupOutlineSprite = &sprites.Get("ui_cup_outline");
