@@ -109,6 +109,29 @@ private:
     std::string shownDivision;
 };
 
+/// Shrinks a rank's font as its digits grow, so a long rank stays inside its column.
+class RankFit : public Platform::Component {
+public:
+    void LateUpdate() override {
+        if (rank == nullptr || rank->text().size() == fittedLength) {
+            return;
+        }
+        if (fullSize == 0) {
+            fullSize = rank->fontSize;
+        }
+        fittedLength = rank->text().size();
+        // Four digits fit at the full size; each digit more shrinks it by a sixth of that.
+        const int extra = static_cast<int>(fittedLength) - 4;
+        rank->fontSize = extra <= 0 ? fullSize : fullSize * 6 / (6 + extra);
+    }
+
+    Text* rank = nullptr;
+
+private:
+    int fullSize = 0;
+    std::size_t fittedLength = 0;
+};
+
 /// What tells the three boards apart on screen.
 struct BoardLook {
     const char* name;
@@ -185,6 +208,11 @@ LeagueScrollItem& BuildRow(const UiBuilder& ui, Platform::SpriteLibrary& sprites
     Text& rank = ui.Label(rect, "", Role::Heading);
     UiBuilder::Place(RectOf(rank), Anchor::Left, {20, 0}, Vector2{130, 80});
     row.rankText = &rank;
+    if (index == look.block + 1) {
+        // The player's own rank below the list can run to seven digits on a full server.
+        UiBuilder::Place(RectOf(rank), Anchor::Left, {8, 0}, Vector2{160, 80});
+        rank.gameObject().AddComponent<RankFit>().rank = &rank;
+    }
     if (index < 3) {
         // The first three ranks never move to another row, so their medals are part of the row.
         Image& medal = Art(rect, "Medal", &sprites.Get(kMedals[index]), {72, 72});

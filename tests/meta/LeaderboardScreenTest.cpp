@@ -20,6 +20,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/AssetFolder.h"
@@ -46,6 +47,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,6 +147,8 @@ struct Game : WithServer, TestSupport::TestWorld {
         BackController::BaseUrl.clear();
         EXPECT_NE(server.Port(), 0) << server.FirstLine() << ServerLog();
         EXPECT_TRUE(BackController::SetBaseUrl(server.Url()));
+        Platform::RenderWorld::Of(engine).SetBackend(
+            std::make_unique<Platform::NullRenderBackend>(Platform::TextSize{1920, 1080}));
         Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(engine).sprites();
         sprites.Open(Platform::AssetFolder::File("sprites"));
         sprites.LoadAll();
@@ -331,6 +335,13 @@ TEST(LeaderboardScreen, APlayerRanked250thSees200RowsASeparatorAndTheirOwnRowInT
     EXPECT_EQ(own.starPointsText->text(), "1.0");
     EXPECT_EQ(own.bgImage->color, game.assets.HighLightedWhite());
     EXPECT_EQ(board.scrollItems[0]->bgImage->color, game.assets.NoOpacityWhite());
+    EXPECT_EQ(own.rankText->fontSize, board.scrollItems[3]->rankText->fontSize)
+        << "a short rank at full size";
+    // A rank of a full server's last players still fits its column.
+    own.rankText->SetText("1234567");
+    game.Frames(1);
+    EXPECT_LT(own.rankText->fontSize, board.scrollItems[3]->rankText->fontSize);
+    EXPECT_LE(own.rankText->PreferredSize().x, own.rankText->rect()->size().x);
 
     // The view was scrolled to the player's row: its centre is inside the mask.
     ASSERT_NE(board.maskTransform, nullptr);
