@@ -273,7 +273,14 @@ TEST(LeaderboardScreen, OpensOnTheLeagueAndShowsOneBoardPerTabLockingTheTabsWhil
     EXPECT_EQ(game.BoardOf<LeagueBackLeaderboard>(kLeagueTab).scrollItems[0]->playerNameText->text(),
               game.OwnName());
 
+    // The open tab again: nothing happens, not even a buzz.
+    game.services.vibration->vibrations.clear();
+    tabs.buttons[kLeagueTab]->Press();
+    EXPECT_TRUE(game.services.vibration->vibrations.empty());
+    EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kLeagueTab});
+
     tabs.buttons[kGlobalTab]->Press();
+    EXPECT_EQ(game.services.vibration->vibrations, std::vector<int>{100});
     EXPECT_EQ(ShownPanels(tabs), std::vector<int>{kGlobalTab});
     EXPECT_FALSE(tabs.TabButtonsInteractable()) << "locked while the global board loads";
     tabs.buttons[kCountryTab]->Press();
