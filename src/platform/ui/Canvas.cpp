@@ -72,6 +72,12 @@ void Canvas::OnDisable() {
     }
 }
 
+void Canvas::OnDestroy() {
+    if (auto* events = gameObject().scene().engine().FindService<EventSystem>()) {
+        events->ForgetCanvas(*this);
+    }
+}
+
 float Canvas::scaleFactor() const {
     const TextSize screen = RenderWorld::Of(gameObject().scene().engine()).screenSize();
     if (screen.width <= 0 || screen.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) {

@@ -15,8 +15,9 @@ struct UiDrawContext;
 /// `sortingOrder` (higher on top). Its rectangle is the whole screen in reference pixels: the
 /// screen is scaled so that the reference resolution matches its width, its height, or a blend
 /// (`matchWidthOrHeight` 0: width, 1: height), or, with `expand`, so that the whole reference
-/// rectangle fits on the screen (the canvas grows on the longer side instead). Needs a RectTransform on the same object (added
-/// when missing). Switching the canvas's object off hides the screen and takes it out of input.
+/// rectangle fits on the screen (the canvas grows on the longer side instead). Needs a RectTransform on the
+/// same object (added when missing). Switching the canvas's object off hides the screen and takes it out of
+/// input.
 class Canvas : public Component {
 public:
     using ComponentKindOwner = Canvas;
@@ -26,6 +27,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     /// Drawing order among canvases (higher on top); a change takes effect from the next frame.
     int sortingOrder = 0;

@@ -85,9 +85,13 @@ void EventSystem::AddCanvas(Canvas& canvas) {
     canvases.push_back(&canvas);
 }
 
+void EventSystem::ForgetCanvas(Canvas& canvas) {
+    RemoveCanvas(canvas);
+    std::erase_if(backActions, [&canvas](const BackAction& b) { return b.canvas == &canvas; });
+}
+
 void EventSystem::RemoveCanvas(Canvas& canvas) {
     std::erase(canvases, &canvas);
-    std::erase_if(backActions, [&canvas](const BackAction& b) { return b.canvas == &canvas; });
     for (Pointer& pointer : pointers) {
         if (pointer.canvas == &canvas) {
             pointer = Pointer{};

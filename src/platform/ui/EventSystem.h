@@ -43,15 +43,19 @@ public:
     void SetSelected(Selectable* selectable);
     /// Runs the back action of the top-most active canvas that has one; false when none.
     bool Back();
-    /// A canvas's answer to Back (Escape, controller B); removed with the canvas's object.
+    /// A canvas's answer to Back (Escape, controller B), while the canvas is switched on; kept
+    /// while it is off, removed with the canvas's object.
     void SetBackAction(Canvas& canvas, std::function<void()> action);
 
     /// Movement in reference pixels before a press becomes a drag.
     float dragThreshold = 12;
 
     // Registration by the widgets themselves.
+    /// A canvas switched on takes part in input; switched off it leaves it, and keeps its back
+    /// action for when it comes back. `ForgetCanvas` (the canvas's end) drops the action too.
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
+    void ForgetCanvas(Canvas& canvas);
     void AddSelectable(Selectable& selectable);
     void RemoveSelectable(Selectable& selectable);
     /// Drops every reference to `handler` (a widget switched off mid-press).

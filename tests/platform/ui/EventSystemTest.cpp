@@ -206,3 +206,22 @@ TEST(EventSystem, KeysMoveTheSelectionAndConfirmPresses) {
     world.Frames(1);
     EXPECT_TRUE(backed);
 }
+
+TEST(EventSystem, ACanvasKeepsItsBackActionWhileSwitchedOffAndLosesItWithItsObject) {
+    UiTestWorld world;
+    auto& events = Platform::EventSystem::Of(world.engine);
+    Platform::Canvas& other = UiTestWorld::MakeCanvas(world, "other");
+    int backs = 0;
+    events.SetBackAction(other, [&backs] { ++backs; });
+    // A screen built hidden and opened later, as most screens are.
+    other.gameObject().SetActive(false);
+    other.gameObject().SetActive(true);
+    ASSERT_TRUE(events.Back());
+    EXPECT_EQ(backs, 1) << "the action survived the canvas being switched off and on";
+    other.gameObject().SetActive(false);
+    EXPECT_FALSE(events.Back()) << "a hidden canvas does not answer";
+    other.gameObject().SetActive(true);
+    world.scene.DestroyNow(other.gameObject());
+    EXPECT_FALSE(events.Back()) << "gone with its object";
+    EXPECT_EQ(backs, 1);
+}
