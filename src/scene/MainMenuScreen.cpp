@@ -212,7 +212,7 @@ void BuildShipPanel(Menu& m, RectTransform& panel) {
 /// The notice shown in place of a panel that needs the backend while the player is not signed
 /// in, with the way to sign in again.
 GameObject& BuildOfflineNotice(Menu& m, RectTransform& parent) {
-    RectTransform& notice = m.ui.Panel(parent, {1100, 560});
+    RectTransform& notice = m.ui.Panel(parent, {1100, 600});
     notice.gameObject().SetName("OfflineNotice");
     UiBuilder::Place(notice, Anchor::Center, {0, 0});
     Image& cloud = Art(notice, "Icon", &m.sprites.Get("ui_icon_offline"), {140, 140});
@@ -223,7 +223,7 @@ GameObject& BuildOfflineNotice(Menu& m, RectTransform& parent) {
         notice, "Sign in to see this. Your runs still count: what you earn is sent once you are back.",
         Role::Body);
     line.wrap = true;
-    UiBuilder::Place(RectOf(line), Anchor::Top, {0, -270}, Vector2{960, 120});
+    UiBuilder::Place(RectOf(line), Anchor::Top, {0, -270}, Vector2{960, 160});
     Button& signIn =
         m.ui.IconTextButton(notice, "ui_icon_user", NS_Core::NS_Buttons::ConnectAgainButton::kSignedOut,
                             {560, 120}, Style::Positive);

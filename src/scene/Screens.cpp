@@ -190,7 +190,7 @@ void BuildHome(Screens& s) {
     Text& hint =
         s.ui.Label(root, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups",
                    Role::Caption);
-    Put(hint, Anchor::Bottom, {0, 70}, Vector2{1400, 60});
+    Put(hint, Anchor::Bottom, {0, 70}, Vector2{1700, 60});
     s.canvases.homeCanvas = &home.gameObject();
     home.gameObject().SetActive(false); // the loading screen shows it once the game is entered
 }
@@ -433,15 +433,16 @@ GameObject& BuildGameOverLeaderboard(Screens& s) {
     Platform::Canvas& canvas = Screen(s, "GameOverLeaderboardCanvas", kRunEndOrder + 1);
     RectTransform& root = canvas.rect();
     Dimmer(root, {0.02f, 0.03f, 0.1f, 0.85f});
-    RectTransform& panel = s.ui.Panel(root, {1840, 1020});
-    UiBuilder::Place(panel, Anchor::Center, {});
+    RectTransform& panel = s.ui.Panel(root, {1840, 940});
+    UiBuilder::Place(panel, Anchor::Center, {0, -60});
     RectTransform& area = UiBuilder::Element(panel, "Boards");
     area.Stretch();
     area.SetSizeDelta({-60, -60});
     BuildLeaderboardPanel(s.scene, s.ui, area, nullptr);
-    Button& close = s.ui.IconButton(panel, "ui_icon_close", {110, 110}, Style::Negative);
+    // Above the panel, clear of the boards' own tabs.
+    Button& close = s.ui.IconButton(root, "ui_icon_close", {110, 110}, Style::Negative);
     close.gameObject().SetName("CloseLeaderboardButton");
-    Put(close, Anchor::TopRight, {-20, -20});
+    Put(close, Anchor::TopRight, {-40, -12});
     auto& closer = close.gameObject().AddComponent<Buttons::CloseLeaderboardGameOverButton>();
     closer.leaderBoardParentGob = &canvas.gameObject();
     close.AddListener([&closer] { closer.OnClickCloseLeaderboardGameOverButton(); });
@@ -471,7 +472,7 @@ void BuildGameOver(Screens& s) {
         Image& picture = Picture(s, row, "Icon", icon, {76, 76});
         UiBuilder::Place(RectOf(picture), Anchor::Top, {0, 0});
         Text& value = s.ui.Label(row, "0", Role::Heading);
-        Put(value, Anchor::Top, {0, -84}, Vector2{260, 60});
+        Put(value, Anchor::Top, {0, -80}, Vector2{260, 70});
         Text& caption = s.ui.Label(row, label, Role::Caption);
         Put(caption, Anchor::Bottom, {0, 0}, Vector2{260, 40});
         return value;
