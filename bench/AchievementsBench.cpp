@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiBuilder.h"
@@ -192,6 +193,11 @@ static void BM_AchievementsTabInWindow(benchmark::State& state) {
         Downloads(engine, *window);
         Frames(engine, *window, 30);
         Shot(engine, "achievements.png");
+        // A claim button selected with keys shows its focus bar.
+        Platform::EventSystem::Of(engine).Navigate(0, -1);
+        Frames(engine, *window, 2);
+        Shot(engine, "achievements-key-focus.png");
+        Platform::EventSystem::Of(engine).SetSelected(nullptr);
         tab.popUp->GetComponent<NS_Core::AchievementPopUp>()->achievementItem = tab.panel->Items().front();
         tab.panel->Items().front()->rewardBeforeAnimationStorage = tab.panel->Items().front()->Reward();
         tab.popUp->SetActive(true);
