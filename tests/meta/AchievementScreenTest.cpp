@@ -602,8 +602,11 @@ TEST(AchievementPopUp, TheCloseButtonTakesPressesOnlyAfterItsDelayAndFade) {
     struct Case {
         const char* why;
         bool serverGone;
+        bool closeWithBack;
     };
-    const Case cases[] = {{"the refetch answers", false}, {"the server is gone before the refetch", true}};
+    const Case cases[] = {{"the refetch answers", false, false},
+                          {"the server is gone before the refetch", true, false},
+                          {"closed with the back key", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         OnlineMenu menu;
@@ -629,7 +632,11 @@ TEST(AchievementPopUp, TheCloseButtonTakesPressesOnlyAfterItsDelayAndFade) {
         menu.Seconds(0.6);
         EXPECT_FLOAT_EQ(popUp.closeButtonCanvasGroup->alpha, 1);
         EXPECT_TRUE(popUp.closeButton->IsInteractable());
-        popUp.closeButton->Press();
+        if (c.closeWithBack) {
+            EXPECT_TRUE(Platform::EventSystem::Of(menu.engine).Back());
+        } else {
+            popUp.closeButton->Press();
+        }
         EXPECT_FALSE(menu.screen.popUp.activeSelf());
         ASSERT_TRUE(menu.Settle());
         EXPECT_EQ(menu.Record(NS_Core::Mayday).currentLevel, c.serverGone ? 1 : 2);
