@@ -358,14 +358,9 @@ static void BM_LeaderboardShots(benchmark::State& state) {
                 world.SendResult(90 - i * 4, i == 19 ? 1.0f : 10.0f - static_cast<float>(i) * 0.4f);
             }
             world.Open();
-            Shot(world.engine, *window, name(ended ? "league-ended" : "league"));
+            // An ended week shows its final standings with their prizes and relegation marks.
+            Shot(world.engine, *window, name(ended ? "league-final-standings" : "league"));
             if (ended) {
-                // The week's final standings with their prizes and relegation marks, as a backend
-                // that reports an ended league as still running would have them shown.
-                LeaderboardsController::controller->isLeagueActive = true;
-                world.panel->SetActive(false);
-                world.Open();
-                Shot(world.engine, *window, name("league-final-standings"));
                 continue;
             }
             world.Press(1);

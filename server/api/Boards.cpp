@@ -144,7 +144,9 @@ LeagueClock LeagueAt(const Services& services, UnixSeconds now) {
     clock.week = (now - rules.firstWeekStart) / rules.weekSeconds + 1;
     const UnixSeconds weekEnd = rules.firstWeekStart + clock.week * rules.weekSeconds;
     clock.ended = now >= weekEnd - rules.resultSeconds;
-    clock.active = !clock.ended;
+    // The league runs on through its final hours: the game shows a board only while it is
+    // active, and the final standings with their prizes are exactly what those hours are for.
+    clock.active = true;
     return clock;
 }
 

@@ -18,6 +18,7 @@ struct LeagueDefinition;
 struct LeagueClock {
     /// The week (from 1) the moment falls in; 0 before the first.
     std::int64_t week = 0;
+    /// A week is running (from the first week's start on, its final hours included).
     bool active = false;
     /// The week's final standings are shown (its last hours).
     bool ended = false;

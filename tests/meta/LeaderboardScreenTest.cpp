@@ -368,18 +368,16 @@ TEST(LeaderboardScreen, AFinishedLeagueOf20MarksTheBottomQuarterRelegatedUnlessT
         game.SendResult(100 - i * 3, 10);
     }
     ASSERT_TRUE(game.boards().isLeagueFinished);
+    ASSERT_TRUE(game.boards().isLeagueActive) << "the final hours belong to the running week";
     game.Open();
     auto& league = game.BoardOf<LeagueBackLeaderboard>(kLeagueTab);
-    EXPECT_TRUE(league.errorBg->activeSelf());
-    EXPECT_EQ(league.comingSoonText->text(), LeagueBackLeaderboard::kComingSoonText);
+    // The week's final standings, fetched as the tab opens.
+    ASSERT_TRUE(game.FramesUntil([&] {
+        return league.currentLeagueUserItemsResponse.size() == 20 && game.tabs().TabButtonsInteractable();
+    })) << game.ServerLog();
+    EXPECT_FALSE(league.errorBg->activeSelf());
     ASSERT_NE(league.prizeColumnText, nullptr);
     EXPECT_TRUE(league.prizeColumnText->activeSelf()) << "the prize heading of an ended league";
-
-    // The week's final standings, as the league board fetches them.
-    game.tabs().MakeTabButtonsInteractable(false);
-    league.GetItemsInternal();
-    ASSERT_TRUE(game.FramesUntil([&] { return game.tabs().TabButtonsInteractable(); })) << game.ServerLog();
-    ASSERT_EQ(league.currentLeagueUserItemsResponse.size(), 20u) << game.boards().leagueResponseJson;
     struct Case {
         int position;
         const char* prize;
@@ -391,7 +389,6 @@ TEST(LeaderboardScreen, AFinishedLeagueOf20MarksTheBottomQuarterRelegatedUnlessT
         SCOPED_TRACE("position " + std::to_string(c.position));
         const LeagueScrollItem& row = *league.scrollItems[static_cast<std::size_t>(c.position - 1)];
         EXPECT_EQ(row.starPointsText->text(), std::to_string(100 - (c.position - 1) * 3));
-        // The list itself stays hidden between weeks: the row's own widgets say what it would show.
         EXPECT_EQ(row.gemIcon->gameObject().activeSelf(), c.prize != nullptr);
         EXPECT_EQ(row.prizeText->gameObject().activeSelf(), c.prize != nullptr);
         if (c.prize != nullptr) {

@@ -59,16 +59,17 @@ using NS_Core::NS_Singleton::StoreAuthentication;
 namespace {
 
 /// How the league weeks of the test's server run.
-enum class League { Running, Ended };
+enum class League { Running, Ended, NotStarted };
 
 /// The server's game data with a league week that began two hours ago: one that shows its
-/// results only in its last hour, or one that has shown them since its first hour.
+/// results only in its last hour, or one that has shown them since its first hour; or a first
+/// week that starts in two hours.
 std::filesystem::path WriteCatalogue(const std::filesystem::path& folder, League league) {
     const std::filesystem::path source =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "server" / "catalogue";
     std::filesystem::path catalogue = folder / "catalogue";
     std::filesystem::copy(source, catalogue, std::filesystem::copy_options::recursive);
-    const std::time_t started = std::time(nullptr) - 2 * 3600;
+    const std::time_t started = std::time(nullptr) + (league == League::NotStarted ? 2 : -2) * 3600;
     std::tm utc{};
     gmtime_r(&started, &utc);
     char start[32];
@@ -300,11 +301,9 @@ TEST(LeaderboardServer, WithoutSignInTheBoardsShowWhyInsteadOfTheList) {
     EXPECT_TRUE(league.currentLeagueUserItemsResponse.empty());
 }
 
-TEST(LeaderboardServer, AnEndedLeagueSaysItIsStartingSoonAndItsRowsCarryPrizes) {
-    Game game(League::Ended);
+TEST(LeaderboardServer, ALeagueNotYetStartedSaysItIsStartingSoonAndFetchesNothing) {
+    Game game(League::NotStarted);
     game.SignIn();
-    game.SendResult(12, 20);
-    ASSERT_TRUE(game.boards.isLeagueFinished);
     ASSERT_FALSE(game.boards.isLeagueActive);
     LeagueBackLeaderboard& league = game.MakeBoard<LeagueBackLeaderboard>(102);
     league.comingSoonText = &game.Create("Reason", league.errorBg).AddComponent<Platform::Text>();
@@ -315,12 +314,19 @@ TEST(LeaderboardServer, AnEndedLeagueSaysItIsStartingSoonAndItsRowsCarryPrizes) 
     EXPECT_EQ(league.comingSoonText->text(), "GALAXY COMPETITION STARTING SOON.");
     EXPECT_EQ(league.comingSoonIcon->sprite, league.lockSprite);
     EXPECT_TRUE(league.currentLeagueUserItemsResponse.empty()) << "nothing fetched between leagues";
+}
 
-    // The final standings still come from the server: the winner's row shows the prize.
-    league.gameObject().SetActive(true);
-    game.tabs.MakeTabButtonsInteractable(false);
-    league.GetItemsInternal();
-    ASSERT_TRUE(game.FramesUntil([&] { return game.tabs.TabButtonsInteractable(); }));
+TEST(LeaderboardServer, AnEndedLeagueShowsItsFinalStandingsWithPrizes) {
+    Game game(League::Ended);
+    game.SignIn();
+    game.SendResult(12, 20);
+    ASSERT_TRUE(game.boards.isLeagueFinished);
+    ASSERT_TRUE(game.boards.isLeagueActive) << "the final hours belong to the running week";
+    LeagueBackLeaderboard& league = game.MakeBoard<LeagueBackLeaderboard>(102);
+    game.Open(league);
+    ASSERT_TRUE(game.FramesUntil([&] { return !league.currentLeagueUserItemsResponse.empty(); }))
+        << game.boards.leagueResponseJson;
+    EXPECT_FALSE(league.errorBg->activeSelf());
     ASSERT_EQ(league.currentLeagueUserItemsResponse.size(), 1u) << game.boards.leagueResponseJson;
     const LeagueScrollItem& row = *league.scrollItems[0];
     EXPECT_EQ(row.starPointsText->text(), "12");

@@ -293,6 +293,12 @@ TEST_F(Boards, TheLeagueRanksStarsWithinADivisionAndSettlesTheWeek) {
     EXPECT_EQ(league->body[0]["gemPrize"], 50);
     EXPECT_EQ(league->body[2]["gemPrize"], 20);
     EXPECT_EQ(league->body[3]["gemPrize"], 0);
+    // Both flags say so: the game shows the standings only of a league that is running.
+    const ApiResult active = backend.Call(Api::AreLeaguesActive, players[0]);
+    const ApiResult ended = backend.Call(Api::AreLeaguesEnded, players[0]);
+    ASSERT_TRUE(active.ok() && ended.ok());
+    EXPECT_EQ(active->body["active"], true) << "the final hours still belong to the running week";
+    EXPECT_EQ(ended->body["ended"], true);
 
     const std::int64_t gemsBefore = Me(players[7])["honorPoints"];
     backend.clock.now = ParseUtcTime("2025-06-16T00:00:01Z");
