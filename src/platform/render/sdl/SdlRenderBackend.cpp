@@ -17,9 +17,13 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 // A label not drawn for this many frames is freed; changing counters would otherwise pile up.
 constexpr std::uint64_t kLabelLifetimeFrames = 120;
 
-Uint8 ToByte(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float value) {
+    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color ToSdl(Color color) { return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}; }
+SDL_Color ToSdl(Color color) {
+    return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+}
 
 } // namespace
 
@@ -60,7 +64,8 @@ TextSize SdlRenderBackend::outputSize() const {
     return {width, height};
 }
 
-TextureId SdlRenderBackend::CreateSvgTexture(const SvgSource& source, int width, int height, std::string& error) {
+TextureId SdlRenderBackend::CreateSvgTexture(const SvgSource& source, int width, int height,
+                                             std::string& error) {
     SDL_RWops* stream = SDL_RWFromConstMem(source.document.data(), static_cast<int>(source.document.size()));
     SDL_Surface* loaded = stream != nullptr ? IMG_LoadSizedSVG_RW(stream, width, height) : nullptr;
     if (stream != nullptr) {
@@ -163,11 +168,13 @@ void SdlRenderBackend::DrawSprite(const SpriteDraw& draw) {
         return;
     }
     const Picture& picture = pictures[draw.texture];
-    const SDL_Rect source{static_cast<int>(std::lround(draw.source.x * static_cast<float>(picture.width))),
-                          static_cast<int>(std::lround(draw.source.y * static_cast<float>(picture.height))),
-                          std::max(1, static_cast<int>(std::lround(draw.source.w * static_cast<float>(picture.width)))),
-                          std::max(1, static_cast<int>(std::lround(draw.source.h * static_cast<float>(picture.height))))};
-    const SDL_FRect destination{draw.destination.x, draw.destination.y, draw.destination.w, draw.destination.h};
+    const SDL_Rect source{
+        static_cast<int>(std::lround(draw.source.x * static_cast<float>(picture.width))),
+        static_cast<int>(std::lround(draw.source.y * static_cast<float>(picture.height))),
+        std::max(1, static_cast<int>(std::lround(draw.source.w * static_cast<float>(picture.width)))),
+        std::max(1, static_cast<int>(std::lround(draw.source.h * static_cast<float>(picture.height))))};
+    const SDL_FRect destination{draw.destination.x, draw.destination.y, draw.destination.w,
+                                draw.destination.h};
     const int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
     // World rotation is counter-clockwise with y up; SDL turns clockwise with y down.
     const double angle = -static_cast<double>(draw.rotation);
@@ -177,13 +184,16 @@ void SdlRenderBackend::DrawSprite(const SpriteDraw& draw) {
     // The plain copy is much cheaper than the rotating one in the software renderer, and a copy
     // at the picture's own size (snapped to whole pixels) cheaper and crisper than a scaled one.
     const bool plain = flip == 0 && std::fabs(angle) < 0.01;
-    const bool wholePicture = source.x == 0 && source.y == 0 && source.w == picture.width && source.h == picture.height;
-    const bool ownSize = wholePicture && std::fabs(destination.w - static_cast<float>(picture.width)) < 1.0f &&
+    const bool wholePicture =
+        source.x == 0 && source.y == 0 && source.w == picture.width && source.h == picture.height;
+    const bool ownSize = wholePicture &&
+                         std::fabs(destination.w - static_cast<float>(picture.width)) < 1.0f &&
                          std::fabs(destination.h - static_cast<float>(picture.height)) < 1.0f;
-    const SDL_Rect snapped{
-        static_cast<int>(std::lround(destination.x + destination.w * 0.5f - static_cast<float>(picture.width) * 0.5f)),
-        static_cast<int>(std::lround(destination.y + destination.h * 0.5f - static_cast<float>(picture.height) * 0.5f)),
-        picture.width, picture.height};
+    const SDL_Rect snapped{static_cast<int>(std::lround(destination.x + destination.w * 0.5f -
+                                                        static_cast<float>(picture.width) * 0.5f)),
+                           static_cast<int>(std::lround(destination.y + destination.h * 0.5f -
+                                                        static_cast<float>(picture.height) * 0.5f)),
+                           picture.width, picture.height};
     auto copy = [&](SDL_Texture* texture) {
         if (plain && ownSize) {
             SDL_RenderCopy(renderer, texture, nullptr, &snapped);
@@ -202,8 +212,7 @@ void SdlRenderBackend::DrawSprite(const SpriteDraw& draw) {
 }
 
 void SdlRenderBackend::DrawGeometry(TextureId texture, const std::vector<GeometryVertex>& vertices) {
-    SDL_Texture* sdlTexture =
-        texture != 0 && texture < pictures.size() ? pictures[texture].texture : nullptr;
+    SDL_Texture* sdlTexture = texture != 0 && texture < pictures.size() ? pictures[texture].texture : nullptr;
     vertexScratch.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         vertexScratch[i].position = {vertices[i].position.x, vertices[i].position.y};
@@ -214,7 +223,8 @@ void SdlRenderBackend::DrawGeometry(TextureId texture, const std::vector<Geometr
         SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
         SDL_SetTextureAlphaMod(sdlTexture, 255);
     }
-    SDL_RenderGeometry(renderer, sdlTexture, vertexScratch.data(), static_cast<int>(vertexScratch.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer, sdlTexture, vertexScratch.data(), static_cast<int>(vertexScratch.size()),
+                       nullptr, 0);
 }
 
 void SdlRenderBackend::FillRect(const ScreenRect& rect, Color color) {
@@ -237,10 +247,16 @@ TTF_Font* SdlRenderBackend::Font(int pixelSize, bool bold) {
     return font;
 }
 
-SdlRenderBackend::Label* SdlRenderBackend::LabelFor(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
-    std::string key;
-    key.reserve(text.size() + 24);
-    key.append(std::to_string(pixelSize)).append(bold ? "b" : "r").append(std::to_string(wrapWidth)).append("|");
+SdlRenderBackend::Label* SdlRenderBackend::LabelFor(std::string_view text, int pixelSize, bool bold,
+                                                    int wrapWidth) {
+    // The key is built in a kept buffer: every text drawn looks its picture up each frame, and
+    // a steady screen must not allocate for it.
+    std::string& key = labelKey;
+    key.clear();
+    key.append(std::to_string(pixelSize))
+        .append(bold ? "b" : "r")
+        .append(std::to_string(wrapWidth))
+        .append("|");
     key.append(text);
     if (auto found = labels.find(key); found != labels.end()) {
         found->second.lastUsed = frame;
@@ -253,7 +269,8 @@ SdlRenderBackend::Label* SdlRenderBackend::LabelFor(std::string_view text, int p
     const std::string owned(text);
     // White text, tinted when drawn, so one picture serves every colour and fade.
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), white, static_cast<Uint32>(wrapWidth))
+    SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, owned.c_str(), white,
+                                                                          static_cast<Uint32>(wrapWidth))
                                          : TTF_RenderUTF8_Blended(font, owned.c_str(), white);
     if (surface == nullptr) {
         return nullptr;
@@ -269,7 +286,7 @@ SdlRenderBackend::Label* SdlRenderBackend::LabelFor(std::string_view text, int p
     }
     SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
     ++uploads;
-    return &labels.emplace(std::move(key), label).first->second;
+    return &labels.emplace(key, label).first->second;
 }
 
 void SdlRenderBackend::DrawText(const TextDraw& draw) {
@@ -289,8 +306,8 @@ void SdlRenderBackend::DrawText(const TextDraw& draw) {
     SDL_SetTextureColorMod(label->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(label->texture, tint.a);
     // Clipping comes from SetClip, which masks set around everything they contain.
-    SDL_RenderCopyExF(renderer, label->texture, nullptr, &destination, -static_cast<double>(draw.rotation), nullptr,
-                      SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer, label->texture, nullptr, &destination, -static_cast<double>(draw.rotation),
+                      nullptr, SDL_FLIP_NONE);
 }
 
 TextSize SdlRenderBackend::MeasureText(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
@@ -310,7 +327,9 @@ void SdlRenderBackend::SetClip(const ScreenRect& rect) {
     SDL_RenderSetClipRect(renderer, &clip);
 }
 
-void SdlRenderBackend::EndFrame() { EvictLabels(); }
+void SdlRenderBackend::EndFrame() {
+    EvictLabels();
+}
 
 void SdlRenderBackend::EvictLabels() {
     if (frame % 60 != 0) {
@@ -328,12 +347,14 @@ void SdlRenderBackend::EvictLabels() {
 
 bool SdlRenderBackend::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
     const TextSize size = outputSize();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    bool saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0 &&
+    bool saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                      surface->pitch) == 0 &&
                  IMG_SavePNG(surface, path.string().c_str()) == 0;
     if (!saved) {
         error = SDL_GetError();

@@ -64,6 +64,7 @@ private:
     std::vector<TextureId> freePictures;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     std::unordered_map<std::string, Label> labels;
+    std::string labelKey;
     std::vector<SDL_Vertex> vertexScratch;
     std::uint64_t uploads = 0;
     std::uint64_t frame = 0;
