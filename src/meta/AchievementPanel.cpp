@@ -43,6 +43,10 @@ void AchievementPanel::OnEnable() {
         }
     }
     if (fistScrollRectConfig) {
+        // Shown before with no list to build from (a first login's list still on its way).
+        if (started) {
+            PopulateWithAchievements();
+        }
         return;
     }
     ScrollToTop();
@@ -50,6 +54,7 @@ void AchievementPanel::OnEnable() {
 }
 
 void AchievementPanel::Start() {
+    started = true;
     PopulateWithAchievements();
 }
 
@@ -76,6 +81,10 @@ void AchievementPanel::PopulateWithAchievements() {
     AchievementController* achievements = AchievementController::controller;
     if (achievements == nullptr || !achievementItem.valid() || contentPanelRectTransform == nullptr) {
         Platform::Log::Warning("achievements: the panel has no list, card or content area to fill");
+        return;
+    }
+    if (achievements->achievementInfo.empty()) {
+        // Nothing to show yet: the list is built at a later showing, once there is one.
         return;
     }
     Platform::Scene& scene = gameObject().scene();

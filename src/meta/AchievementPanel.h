@@ -29,14 +29,16 @@ class AchievementPopUp;
 /// request. Main thread only.
 class AchievementPanel : public Platform::Component {
 public:
-    /// Scrolls to the top and lists the hidden achievements reached since (once the list exists).
+    /// Scrolls to the top and lists the hidden achievements reached since; builds the list now if
+    /// the controller had none when the panel started.
     void OnEnable() override;
     /// Builds the list.
     void Start() override;
     /// Keeps the claim button that keys or a controller selected in view.
     void LateUpdate() override;
 
-    /// One card per achievement of the controller, inside `contentPanelRectTransform`.
+    /// One card per achievement of the controller, inside `contentPanelRectTransform`; nothing, and
+    /// the list still to be built, while the controller has none.
     void PopulateWithAchievements();
     /// The card's fixed texts and ids from achievement `index`.
     void PopulateAchievementDescription(AchievementItem& ai, int index);
@@ -90,6 +92,8 @@ private:
     void KeepInView(const Platform::RectTransform& card);
 
     std::vector<AchievementItem*> items;
+    /// Start has run: a list that could not be built then is built at the next showing.
+    bool started = false;
     /// Real time at which claims are accepted again.
     float claimsAllowedAt = 0;
     const AchievementItem* followedItem = nullptr;

@@ -326,6 +326,27 @@ TEST(AchievementPanel, KeysReachTheClaimButtonsAndBringTheirCardIntoView) {
     EXPECT_TRUE(inView(NS_Core::SoItBegins));
 }
 
+TEST(AchievementPanel, AListStillOnItsWayIsBuiltAtTheNextShowing) {
+    MenuWorld world;
+    // A first login empties the list before the backend's arrives.
+    world.achievements.achievementInfo.clear();
+    world.Open();
+    EXPECT_TRUE(world.panel().Items().empty());
+    EXPECT_TRUE(world.panel().fistScrollRectConfig);
+    world.achievements.achievementInfo = AchievementController::DefaultCatalogue();
+    world.Close();
+    world.Open();
+    ASSERT_EQ(world.panel().Items().size(), world.achievements.achievementInfo.size());
+    EXPECT_FALSE(world.panel().fistScrollRectConfig);
+    EXPECT_EQ(world.Card(NS_Core::Ko).titleText->text(), "K.O.");
+    // Built once: a later showing adds no second set.
+    world.Close();
+    world.Open();
+    EXPECT_EQ(world.panel().Items().size(), world.achievements.achievementInfo.size());
+    EXPECT_EQ(static_cast<std::size_t>(world.panel().contentPanelRectTransform->transform().childCount()),
+              world.achievements.achievementInfo.size());
+}
+
 TEST(AchievementPanel, ClaimsAreAcceptedAgainWhenTheTabIsShownAfterTheGuardsHalfSecond) {
     struct Case {
         const char* why;
