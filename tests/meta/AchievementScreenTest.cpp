@@ -11,11 +11,14 @@
 #include "meta/AchievementNames.h"
 #include "meta/AchievementPanel.h"
 #include "meta/AchievementPopUp.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebClient.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/GamesService.h"
+#include "platform/services/desktop/LocalGamesService.h"
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
@@ -221,6 +224,59 @@ TEST(AchievementItem, TheCardShowsTheCountTheClaimAndTheFinishedLook) {
         EXPECT_EQ(card.cup->sprite, reached ? world.panel().cupFullSprite : world.panel().cupOutlineSprite);
         EXPECT_EQ(card.IconUrl(), "");
     }
+}
+
+TEST(AchievementItem, ALevelIsRaisedOnlyAWholeTargetPastItAndBeforeTheLastTwo) {
+    struct Case {
+        int count;
+        int target;
+        int level;
+        int raisedTo;
+    };
+    const Case cases[] = {
+        {20, 10, 1, 2},                 // a whole target past: up one
+        {19, 10, 1, 1},                 // not quite
+        {30, 10, 3, 4}, {20, 10, 4, 4}, // level 4 of 5 is not below 5 - 1
+        {40, 10, 6, 6},                 // past the last level there is no overflow
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << "/" << c.target << " at level " << c.level);
+        MenuWorld world;
+        Untouched(world);
+        AchievementInfo& a = world.Record(NS_Core::RocketFuel);
+        a.currentCount = c.count;
+        a.currentMaxCount = c.target;
+        a.currentLevel = c.level;
+        world.Open();
+        world.Card(NS_Core::RocketFuel).UpdateCurrentAchievementLevel();
+        EXPECT_EQ(a.currentLevel, c.raisedTo);
+    }
+}
+
+TEST(AchievementItem, AFinishedAchievementIsReportedUnlockedToTheGamesService) {
+    PlatformTest::TempFolder folder;
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Platform::InstallHeadlessServices(true);
+    auto service = std::make_unique<Platform::LocalGamesService>(folder.Path(), "");
+    Platform::LocalGamesService* games = service.get();
+    Platform::GamesService::SetService(std::move(service));
+    Platform::GamesService::Authenticate([](bool) {});
+    {
+        MenuWorld world;
+        Untouched(world);
+        world.Record(NS_Core::Ko).isDone = true;
+        world.Record(NS_Core::Ko).currentCount = 10;
+        world.Record(NS_Core::Mayday).currentCount = 10; // reached, not finished: not reported
+        world.Open();
+        const std::optional<Platform::JsonValue> file = Platform::LoadJsonFile(games->AchievementsFile());
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->IsObject());
+        const Platform::JsonValue* ko = file->Find(world.Record(NS_Core::Ko).googlePlayString);
+        ASSERT_NE(ko, nullptr);
+        EXPECT_EQ(ko->AsDouble(-1), 100);
+        EXPECT_EQ(file->Size(), 1u);
+    }
+    Platform::GamesService::SetService(nullptr);
 }
 
 TEST(AchievementPanel, AHiddenAchievementIsListedOnceReached) {
