@@ -632,6 +632,7 @@ TEST(AchievementClaim, AClaimThatFailsFourTimesIsRefusedAndStaysClaimable) {
     const int gemsBefore = menu.LocalGems();
     ASSERT_TRUE(menu.Claimable(NS_Core::NoMatch));
     menu.Stop();
+    const std::size_t logBefore = menu.GameLog().size();
     menu.Claim(NS_Core::NoMatch);
     EXPECT_FALSE(menu.Claimable(NS_Core::NoMatch));
     ASSERT_TRUE(
@@ -642,9 +643,19 @@ TEST(AchievementClaim, AClaimThatFailsFourTimesIsRefusedAndStaysClaimable) {
     EXPECT_EQ(menu.Card(NS_Core::NoMatch).backErrorCounter, 0);
     EXPECT_FALSE(menu.screen.popUp.activeSelf());
     EXPECT_EQ(menu.LocalGems(), gemsBefore);
-    const std::string log = menu.GameLog();
-    EXPECT_NE(log.find("Achievement claim error: "), std::string::npos);
-    EXPECT_EQ(log.find("Achievement Claim Success: "), std::string::npos);
+    // Four tries: three token recoveries between them, each starting with the profile, and one
+    // line when the claim gives up.
+    const std::string log = menu.GameLog().substr(logBefore);
+    const auto count = [&log](const std::string& line) {
+        int found = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("Getting user info"), 3) << log;
+    EXPECT_EQ(count("Achievement claim error: "), 1) << log;
+    EXPECT_EQ(count("Achievement Claim Success: "), 0);
 }
 
 TEST(AchievementClaim, TwoClaimClicksWithinHalfASecondSendOneRequest) {
