@@ -11,11 +11,13 @@
 #include "meta/AchievementNames.h"
 #include "meta/AchievementPanel.h"
 #include "meta/AchievementPopUp.h"
+#include "platform/input/InputService.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebClient.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/desktop/LocalGamesService.h"
@@ -401,6 +403,50 @@ TEST(AchievementPanel, AListStillOnItsWayIsBuiltAtTheNextShowing) {
     EXPECT_EQ(world.panel().Items().size(), world.achievements.achievementInfo.size());
     EXPECT_EQ(static_cast<std::size_t>(world.panel().contentPanelRectTransform->transform().childCount()),
               world.achievements.achievementInfo.size());
+}
+
+TEST(AchievementPanel, AFingerClaimsWithTheButtonAndScrollsTheListByTheCards) {
+    MenuWorld world;
+    // Drawn at the reference size, so a reference pixel is a screen pixel.
+    Platform::RenderWorld::Of(world.engine)
+        .SetBackend(std::make_unique<Platform::NullRenderBackend>(Platform::TextSize{1920, 1080}));
+    Untouched(world);
+    world.Record(NS_Core::SpaceMiner).currentCount = 10;
+    world.Open();
+    Platform::InputService& input = world.engine.Service<Platform::InputService>();
+    const auto centre = [](const Platform::Component& widget) {
+        Platform::Vector2 corners[4];
+        widget.gameObject().GetComponent<Platform::RectTransform>()->GetWorldCorners(corners);
+        return (corners[0] + corners[2]) * 0.5f;
+    };
+    const auto tap = [&](Platform::Vector2 at) {
+        input.PressTouch(0, at);
+        world.Frames(1);
+        input.ReleaseTouch(0);
+        world.Frames(1);
+    };
+    // The claim of a level not reached takes no press.
+    tap(centre(*world.Card(NS_Core::SoItBegins).claimButtonBtn));
+    EXPECT_TRUE(world.panel().canUseClaimButton);
+    // A reached one does: the claim is accepted (and, with no backend here, refused).
+    tap(centre(*world.Card(NS_Core::SpaceMiner).claimButtonBtn));
+    EXPECT_FALSE(world.panel().canUseClaimButton);
+    EXPECT_EQ(world.sounds.Count(&UI_AudioController::GuiAudioPool::cantBuy), 1);
+
+    // A drag that starts on a card's progress bar moves the list: the bar takes no presses.
+    Platform::RectTransform& content = *world.panel().contentPanelRectTransform;
+    const float before = content.anchoredPosition().y;
+    const Platform::Vector2 from = centre(*world.Card(NS_Core::RockNRoll).slider);
+    input.PressTouch(0, from);
+    world.Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        input.MoveTouch(0, {from.x, from.y + 30.0f * static_cast<float>(step)});
+        world.Frames(1);
+    }
+    input.ReleaseTouch(0);
+    world.Frames(1);
+    EXPECT_GT(content.anchoredPosition().y, before + 200);
+    EXPECT_EQ(world.sounds.Count(&UI_AudioController::GuiAudioPool::cantBuy), 1);
 }
 
 TEST(AchievementPanel, ClaimsAreAcceptedAgainWhenTheTabIsShownAfterTheGuardsHalfSecond) {
