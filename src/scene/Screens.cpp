@@ -52,6 +52,7 @@
 #include "services/AdsController.h"
 #include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
+#include "ui/CloseDialogButton.h"
 #include "ui/GraphicTabletUiScaler.h"
 #include "ui/MenuPanels.h"
 
@@ -562,7 +563,10 @@ void BuildTutorial(Screens& s) {
     Button& gotIt = s.ui.TextButton(panel, "GOT IT", {360, 120}, Style::Positive);
     gotIt.gameObject().SetName("CloseTutorialButton");
     Put(gotIt, Anchor::Bottom, {0, 50});
-    gotIt.AddListener([&tutorial] { tutorial.CloseItemTutorialOverlay(); });
+    // The card stops the run: a tap meant for the run must not close it, so its button waits a
+    // second before it can be pressed.
+    auto& closer = gotIt.gameObject().AddComponent<NS_Core::CloseDialogButton>();
+    gotIt.AddListener([&closer] { closer.OnClickCloseDialogButton(); });
     cardCanvas.gameObject().SetActive(false);
     tutorial.itemPanel = &cardCanvas.gameObject();
     tutorial.tutorialPanelItemImage = &picture;
