@@ -2,6 +2,7 @@
 // rows each board shows, the reasons shown instead of a list, and the way to the country settings.
 
 #include "scene/LeaderboardScreen.h"
+#include "BoardsWorld.h"
 #include "backend/BackController.h"
 #include "backend/BackStoreResultInfo.h"
 #include "backend/SaveDataControllerBackEnd.h"
@@ -65,94 +66,19 @@ using NS_Core::NS_Singleton::StoreAuthentication;
 
 namespace {
 
-enum class League { Running, Ended };
+using BoardsTest::League;
+using BoardsTest::ServerSetup;
 enum Tab { kLeagueTab = 0, kGlobalTab = 1, kCountryTab = 2 };
-
-/// The server's game data with a week of the "Moon" league that began two hours ago, running or
-/// already showing its results; `prizes` is the gems by final position.
-std::filesystem::path WriteCatalogue(const std::filesystem::path& folder, League league,
-                                     const std::string& prizes) {
-    const std::filesystem::path source =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "server" / "catalogue";
-    std::filesystem::path catalogue = folder / "catalogue";
-    std::filesystem::copy(source, catalogue, std::filesystem::copy_options::recursive);
-    const std::time_t started = std::time(nullptr) - 2 * 3600;
-    std::tm utc{};
-    gmtime_r(&started, &utc);
-    char start[32];
-    std::strftime(start, sizeof start, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::ofstream(catalogue / "leagues.jsonc", std::ios::trunc)
-        << R"({"firstWeekStart": ")" << start << R"(", "weekDays": 7, "resultHours": )"
-        << (league == League::Ended ? 167 : 1)
-        << R"(, "divisionSize": 100, "promoteTop": 10, "leagues": [{"id": 1, "name": "Moon", "prizes": )"
-        << prizes << "}]}";
-    return catalogue;
-}
-
-struct ServerSetup {
-    League league = League::Running;
-    /// Players of random best distances in the database before the server starts.
-    int seedPlayers = 0;
-    std::string prizes = "[50, 30, 20]";
-};
-
-/// The test's server on a SQLite file of the test's data folder.
-struct WithServer {
-    PlatformTest::SettingsFolder data;
-    std::filesystem::path catalogue;
-    int seeded;
-    TestSupport::ServerProcess server;
-
-    explicit WithServer(const ServerSetup& setup)
-        : catalogue(WriteCatalogue(data.folder.File(""), setup.league, setup.prizes)),
-          seeded(Seed(setup.seedPlayers)),
-          server(ASTRONAUT_SERVER_EXECUTABLE,
-                 {"--listen", "127.0.0.1:0", "--database", data.folder.File("server.sqlite").string(),
-                  "--catalogue", catalogue.string(), "--threads", "2",
-                  // Twenty players sign in from this one address, each with a run right away.
-                  "--logins-per-minute", "100", "--result-time-scale", "100"},
-                 data.folder.File("server.log").string()) {}
-    int Seed(int players) {
-        if (players == 0) {
-            return 0;
-        }
-        const std::filesystem::path seeder =
-            std::filesystem::path(ASTRONAUT_SERVER_EXECUTABLE).parent_path() / "astronaut-seed";
-        const std::string command = seeder.string() + " --database " +
-                                    data.folder.File("server.sqlite").string() + " --players " +
-                                    std::to_string(players) + " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return players;
-    }
-    std::string ServerLog() const {
-        return Platform::ReadTextFile(data.folder.File("server.log")).value_or("(no server log)");
-    }
-};
 
 /// The game's controllers, the country settings and the leaderboard screen in a menu panel of a
 /// canvas, the panel switched off until the test opens it.
-struct Game : WithServer, TestSupport::TestWorld {
-    Platform::HeadlessServices services = Platform::InstallHeadlessServices(true);
-    StoreAuthentication& store = Create("StoreAuthentication").AddComponent<StoreAuthentication>();
-    BackController& back = Create("BackController").AddComponent<BackController>();
-    GameController& game = Create("GameController").AddComponent<GameController>();
-    UiGraphicAssets& assets = Create("UiGraphicAssets").AddComponent<UiGraphicAssets>();
+struct Game : BoardsTest::BoardsGame {
     Platform::UiBuilder ui;
-    NS_Core::NS_BackEnd::BackStoreResultInfo result;
     std::optional<Scene::CountryScreen> country;
     std::optional<Scene::LeaderboardScreen> screen;
     Platform::GameObject* panel = nullptr;
 
-    explicit Game(const ServerSetup& setup = {}, bool withCountryScreen = true) : WithServer(setup) {
-        BackController::BaseUrl.clear();
-        EXPECT_NE(server.Port(), 0) << server.FirstLine() << ServerLog();
-        EXPECT_TRUE(BackController::SetBaseUrl(server.Url()));
-        Platform::RenderWorld::Of(engine).SetBackend(
-            std::make_unique<Platform::NullRenderBackend>(Platform::TextSize{1920, 1080}));
-        Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(engine).sprites();
-        sprites.Open(Platform::AssetFolder::File("sprites"));
-        sprites.LoadAll();
-        Scene::FillUiGraphicAssets(assets, sprites);
+    explicit Game(const ServerSetup& setup = {}, bool withCountryScreen = true) : BoardsGame(setup) {
         // The country settings bring the country list's and the boards' controllers.
         country.emplace(Scene::BuildCountryScreen(scene, ui, 30, Scene::CountriesTuning{}));
         Platform::Canvas& canvas = Platform::UiBuilder::MakeCanvas(scene, "MainMenuCanvas", 15);
@@ -167,7 +93,6 @@ struct Game : WithServer, TestSupport::TestWorld {
         Frames(1);
         EXPECT_TRUE(FramesUntil([] { return true; })) << "the league's flags arrived";
     }
-    ~Game() { BackController::BaseUrl.clear(); }
 
     LeaderboardPanelsController& tabs() { return screen->tabs; }
     LeaderboardsController& boards() { return *LeaderboardsController::controller; }
@@ -175,40 +100,6 @@ struct Game : WithServer, TestSupport::TestWorld {
         return *tabs().panels[static_cast<std::size_t>(tab)]->GetComponent<Board>();
     }
 
-    template <class Done> bool FramesUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        const Platform::WebClient& web = Platform::WebClient::Of(engine);
-        const Platform::ImageDownloader& pictures = Platform::ImageDownloader::Of(engine);
-        auto settled = [&] { return done() && web.inFlight() == 0 && pictures.fetchCount() == 0; };
-        // At least one frame: what was just switched on or off reacts in it.
-        do {
-            Frames(1);
-        } while (!settled() && std::chrono::steady_clock::now() < deadline);
-        return settled();
-    }
-    /// Signs in to the games service and the backend as the games-service player `playerId`.
-    void SignIn(const std::string& playerId = "screen-player") {
-        services.games->playerId = playerId;
-        TestSupport::CallOutcome social;
-        store.SocialLogin(social.Success(), social.Error());
-        ASSERT_TRUE(FramesUntil([&] { return social.done(); }));
-        TestSupport::CallOutcome outcome;
-        back.StartRoutine(back.LoginOrRegisterToBack(outcome.Success(), outcome.Error()));
-        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
-        ASSERT_EQ(outcome.successes, 1) << back.loginInfo.responseJson << ServerLog();
-        ASSERT_TRUE(StoreAuthentication::IsSignedIn());
-        ASSERT_TRUE(FramesUntil([] { return true; }));
-    }
-    void SendResult(int stars, float meters) {
-        result.storeResultPost.numOfStarsReached = stars;
-        result.storeResultPost.numOfMetersReached = meters;
-        TestSupport::CallOutcome outcome;
-        back.StartRoutine(back.MakeRequest(
-            BackController::Url(NS_Core::NS_Singleton::SaveDataControllerBackEnd::StoreResultUrl),
-            &result.storeResultPost, "POST", result, true, outcome.Error(), outcome.Success()));
-        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
-        ASSERT_EQ(outcome.successes, 1) << result.responseJson << ServerLog();
-    }
     /// Opens the menu's leaderboards panel and waits for the league to settle.
     void Open() {
         panel->SetActive(true);

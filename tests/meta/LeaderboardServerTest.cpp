@@ -2,6 +2,7 @@
 // the extra row below the list, the league's states and its prize and relegation marks, and
 // fetching again only after something changed.
 
+#include "BoardsWorld.h"
 #include "backend/BackController.h"
 #include "backend/BackStoreResultInfo.h"
 #include "backend/CountryController.h"
@@ -59,58 +60,8 @@ using NS_Core::NS_Singleton::StoreAuthentication;
 namespace {
 
 /// How the league weeks of the test's server run.
-enum class League { Running, Ended, NotStarted };
-
-/// The server's game data with a league week that began two hours ago: one that shows its
-/// results only in its last hour, or one that has shown them since its first hour; or a first
-/// week that starts in two hours.
-std::filesystem::path WriteCatalogue(const std::filesystem::path& folder, League league) {
-    const std::filesystem::path source =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "server" / "catalogue";
-    std::filesystem::path catalogue = folder / "catalogue";
-    std::filesystem::copy(source, catalogue, std::filesystem::copy_options::recursive);
-    const std::time_t started = std::time(nullptr) + (league == League::NotStarted ? 2 : -2) * 3600;
-    std::tm utc{};
-    gmtime_r(&started, &utc);
-    char start[32];
-    std::strftime(start, sizeof start, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::ofstream(catalogue / "leagues.jsonc", std::ios::trunc)
-        << R"({"firstWeekStart": ")" << start << R"(", "weekDays": 7, "resultHours": )"
-        << (league == League::Ended ? 167 : 1)
-        << R"(, "divisionSize": 100, "promoteTop": 10, "leagues": [{"id": 1, "name": "Moon", "prizes": [50, 30, 20]}]})";
-    return catalogue;
-}
-
-/// The test's server, on a SQLite file of the test's data folder, optionally seeded with players
-/// of random best distances before it starts.
-struct WithServer {
-    PlatformTest::SettingsFolder data;
-    std::filesystem::path catalogue;
-    int seeded;
-    TestSupport::ServerProcess server;
-
-    WithServer(League league, int seedPlayers)
-        : catalogue(WriteCatalogue(data.folder.File(""), league)), seeded(Seed(seedPlayers)),
-          server(ASTRONAUT_SERVER_EXECUTABLE,
-                 {"--listen", "127.0.0.1:0", "--database", data.folder.File("server.sqlite").string(),
-                  "--catalogue", catalogue.string(), "--threads", "2"},
-                 data.folder.File("server.log").string()) {}
-    int Seed(int players) {
-        if (players == 0) {
-            return 0;
-        }
-        const std::filesystem::path seeder =
-            std::filesystem::path(ASTRONAUT_SERVER_EXECUTABLE).parent_path() / "astronaut-seed";
-        const std::string command = seeder.string() + " --database " +
-                                    data.folder.File("server.sqlite").string() + " --players " +
-                                    std::to_string(players) + " > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return players;
-    }
-    std::string ServerLog() const {
-        return Platform::ReadTextFile(data.folder.File("server.log")).value_or("(no server log)");
-    }
-};
+using BoardsTest::League;
+using BoardsTest::ServerSetup;
 
 /// One prepared row with every widget of its own.
 LeagueScrollItem& MakeRow(TestSupport::TestWorld& world, Platform::GameObject& content, int index) {
@@ -134,61 +85,14 @@ LeagueScrollItem& MakeRow(TestSupport::TestWorld& world, Platform::GameObject& c
 
 /// The game with its backend client, run controller, board state and interface assets; boards
 /// are added by the tests, switched off until they are opened.
-struct Game : WithServer, TestSupport::TestWorld {
-    Platform::HeadlessServices services = Platform::InstallHeadlessServices(true);
-    StoreAuthentication& store = Create("StoreAuthentication").AddComponent<StoreAuthentication>();
-    BackController& back = Create("BackController").AddComponent<BackController>();
-    GameController& game = Create("GameController").AddComponent<GameController>();
+struct Game : BoardsTest::BoardsGame {
     LeaderboardsController& boards = Create("LeaderboardsController").AddComponent<LeaderboardsController>();
-    UiGraphicAssets& assets = Create("UiGraphicAssets").AddComponent<UiGraphicAssets>();
     LeaderboardPanelsController& tabs = Create("Tabs").AddComponent<LeaderboardPanelsController>();
-    NS_Core::NS_BackEnd::BackStoreResultInfo result;
 
-    explicit Game(League league = League::Running, int seedPlayers = 0) : WithServer(league, seedPlayers) {
-        BackController::BaseUrl.clear();
-        EXPECT_NE(server.Port(), 0) << server.FirstLine() << ServerLog();
-        EXPECT_TRUE(BackController::SetBaseUrl(server.Url()));
-        Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(engine).sprites();
-        sprites.Open(Platform::AssetFolder::File("sprites"));
-        sprites.LoadAll();
-        Scene::FillUiGraphicAssets(assets, sprites);
+    explicit Game(League league = League::Running, int seedPlayers = 0)
+        : BoardsGame(ServerSetup{league, seedPlayers}) {
         Frames(1);
         EXPECT_TRUE(FramesUntil([] { return true; })) << "the league's flags arrived";
-    }
-    ~Game() { BackController::BaseUrl.clear(); }
-
-    template <class Done> bool FramesUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        const Platform::WebClient& web = Platform::WebClient::Of(engine);
-        const Platform::ImageDownloader& pictures = Platform::ImageDownloader::Of(engine);
-        auto settled = [&] { return done() && web.inFlight() == 0 && pictures.fetchCount() == 0; };
-        while (!settled() && std::chrono::steady_clock::now() < deadline) {
-            Frames(1);
-        }
-        return settled();
-    }
-    /// Signs in to the games service and the backend.
-    void SignIn() {
-        TestSupport::CallOutcome social;
-        store.SocialLogin(social.Success(), social.Error());
-        ASSERT_TRUE(FramesUntil([&] { return social.done(); }));
-        TestSupport::CallOutcome outcome;
-        back.StartRoutine(back.LoginOrRegisterToBack(outcome.Success(), outcome.Error()));
-        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
-        ASSERT_EQ(outcome.successes, 1) << back.loginInfo.responseJson << ServerLog();
-        ASSERT_TRUE(StoreAuthentication::IsSignedIn());
-        ASSERT_TRUE(FramesUntil([] { return true; }));
-    }
-    /// A run's result as the result sync sends it.
-    void SendResult(int stars, float meters) {
-        result.storeResultPost.numOfStarsReached = stars;
-        result.storeResultPost.numOfMetersReached = meters;
-        TestSupport::CallOutcome outcome;
-        back.StartRoutine(back.MakeRequest(
-            BackController::Url(NS_Core::NS_Singleton::SaveDataControllerBackEnd::StoreResultUrl),
-            &result.storeResultPost, "POST", result, true, outcome.Error(), outcome.Success()));
-        ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
-        ASSERT_EQ(outcome.successes, 1) << result.responseJson << ServerLog();
     }
 
     /// A board of `T` with `rows` prepared rows and its error background, switched off.
