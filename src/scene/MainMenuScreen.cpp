@@ -237,6 +237,37 @@ GameObject& BuildOfflineNotice(Menu& m, RectTransform& parent) {
     return notice.gameObject();
 }
 
+/// The prompt shown when the player cannot afford something in the menu: the way to the store.
+GameObject& BuildBuyGemsPrompt(Menu& m, RectTransform& root, NS_Core::MenuPanels& tabs) {
+    RectTransform& overlay = UiBuilder::Element(root, "BuyGemsPrompt");
+    overlay.Stretch();
+    Dimmer(overlay, kSettingsDim);
+    RectTransform& window = m.ui.Panel(overlay, {900, 620});
+    UiBuilder::Place(window, Anchor::Center, {});
+    Image& gem = Art(window, "Gem", &m.sprites.Get("ui_icon_gem"), {130, 130});
+    UiBuilder::Place(RectOf(gem), Anchor::Top, {0, -40});
+    Text& title = m.ui.Label(window, "NOT ENOUGH GEMS", Role::Heading, kGold);
+    UiBuilder::Place(RectOf(title), Anchor::Top, {0, -185}, Vector2{800, 70});
+    Text& line =
+        m.ui.Label(window, "Get more gems in the store, or earn them in runs and achievements.", Role::Body);
+    line.wrap = true;
+    UiBuilder::Place(RectOf(line), Anchor::Top, {0, -260}, Vector2{800, 160});
+    GameObject& prompt = overlay.gameObject();
+    Button& store = m.ui.IconTextButton(window, "ui_icon_store", "GO TO STORE", {420, 120}, Style::Positive);
+    store.gameObject().SetName("BuyGemsStoreButton");
+    UiBuilder::Place(RectOf(store), Anchor::Bottom, {-120, 40});
+    store.AddListener([&prompt, &tabs] {
+        prompt.SetActive(false);
+        tabs.OnClickTabButton(kStoreTab);
+    });
+    Button& later = m.ui.TextButton(window, "LATER", {200, 120}, Style::Secondary);
+    later.gameObject().SetName("BuyGemsLaterButton");
+    UiBuilder::Place(RectOf(later), Anchor::Bottom, {230, 40});
+    later.AddListener([&prompt] { prompt.SetActive(false); });
+    prompt.SetActive(false);
+    return prompt;
+}
+
 /// The settings window over the menu: the sound and vibration switches, the item stack switch
 /// and the sign-in row.
 GameObject& BuildSettings(Menu& m, RectTransform& root, GameObject* itemStack) {
@@ -394,6 +425,7 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     tabs.panels.push_back(&store.gameObject());
 
     tabs.offlineInfoPreview = &BuildOfflineNotice(m, area);
+    tabs.buyGemsPanelMainMenu = &BuildBuyGemsPrompt(m, root, tabs);
     GameObject& settings = BuildSettings(m, root, itemStack);
     gear.AddListener([&settings] { settings.SetActive(true); });
     close.AddListener([&tabs] { tabs.OnClickCloseMainMenu(); });
@@ -401,6 +433,8 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     Platform::EventSystem::Of(scene.engine()).SetBackAction(canvas, [&settings, &tabs] {
         if (settings.activeSelf()) {
             settings.SetActive(false);
+        } else if (tabs.buyGemsPanelMainMenu->activeSelf()) {
+            tabs.buyGemsPanelMainMenu->SetActive(false);
         } else {
             tabs.OnClickCloseMainMenu();
         }

@@ -195,6 +195,14 @@ TEST(MainMenu, HomeShortCutsOpenTheirTabAndBackClosesTheSettingsBeforeTheMenu) {
         }
     }
 
+    // The buy-gems prompt leads to the store.
+    tabs.OpenBuyGemsPanelMainMenu();
+    ASSERT_TRUE(tabs.buyGemsPanelMainMenu->activeSelf());
+    world.ButtonNamed("BuyGemsStoreButton").Press();
+    world.Frames(1);
+    EXPECT_FALSE(tabs.buyGemsPanelMainMenu->activeSelf());
+    EXPECT_EQ(tabs.currentPanel, 4);
+
     Platform::GameObject& settings = world.Object("SettingsOverlay");
     world.ButtonNamed("SettingsButton").Press();
     world.Frames(1);
@@ -271,6 +279,9 @@ TEST(MainMenu, EveryWindowShapeLaysOutWithoutOverlapOrCutText) {
         }
         world.ButtonNamed("SettingsButton").Press();
         check(world.canvases().mainMenuCanvas, "settings", &world.Object("SettingsOverlay"));
+        tabs.OpenBuyGemsPanelMainMenu();
+        check(world.canvases().mainMenuCanvas, "buy-gems prompt", tabs.buyGemsPanelMainMenu);
+        tabs.buyGemsPanelMainMenu->SetActive(false);
         world.ButtonNamed("CloseSettingsButton").Press();
         tabs.OnClickCloseMainMenu();
         Platform::SetActive(world.canvases().homeCanvas, false);
