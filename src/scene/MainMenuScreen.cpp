@@ -117,6 +117,51 @@ void Heading(Menu& m, RectTransform& panel, const char* title, const char* line)
     UiBuilder::Place(RectOf(text), Anchor::Top, {0, -140}, Vector2{1300, 110});
 }
 
+/// The daily rewards' week: seven days in a row, the seventh the big one.
+void BuildDailyWeek(Menu& m, RectTransform& panel) {
+    Heading(m, panel, "DAILY REWARDS", "Check in every day: the reward grows with your streak of days.");
+    constexpr int kDays = 7;
+    constexpr float kTile = 230;
+    constexpr float kGap = 20;
+    for (int day = 1; day <= kDays; ++day) {
+        const bool last = day == kDays;
+        RectTransform& tile = UiBuilder::Element(panel, "Day " + std::to_string(day), {kTile, kTile * 1.3f});
+        const float x = (static_cast<float>(day) - 4.0f) * (kTile + kGap);
+        UiBuilder::Place(tile, Anchor::Center, {x, -60});
+        auto& frame = tile.gameObject().AddComponent<Image>(
+            &m.sprites.Get(last ? "ui_day_frame_bright" : "ui_day_frame"));
+        frame.type = Image::Type::Sliced;
+        frame.raycastTarget = false;
+        Text& label =
+            m.ui.Label(tile, "DAY " + std::to_string(day), Role::Heading, last ? kGold : Color{1, 1, 1, 1});
+        UiBuilder::Place(RectOf(label), Anchor::Top, {0, -20}, Vector2{kTile - 20, 70});
+        Image& reward =
+            Art(tile, "Reward", &m.sprites.Get(last ? "ui_icon_gem_star" : "ui_icon_gem"), {120, 120});
+        UiBuilder::Place(RectOf(reward), Anchor::Center, {0, -20});
+    }
+}
+
+/// The gem store's three packs.
+void BuildStorePacks(Menu& m, RectTransform& panel) {
+    Heading(m, panel, "GEM STORE", "Gem packs for suits, upgrades and continues.");
+    struct Pack {
+        const char* amount;
+        float iconSize;
+    };
+    const Pack packs[] = {{"100", 130}, {"300", 170}, {"1000", 210}};
+    float x = -520;
+    for (const Pack& pack : packs) {
+        RectTransform& card = m.ui.Panel(panel, {440, 520}, true);
+        card.gameObject().SetName(std::string("Pack ") + pack.amount);
+        UiBuilder::Place(card, Anchor::Center, {x, -90});
+        Image& gem = Art(card, "Gems", &m.sprites.Get("ui_icon_gem"), {pack.iconSize, pack.iconSize});
+        UiBuilder::Place(RectOf(gem), Anchor::Center, {0, 60});
+        Text& amount = m.ui.Label(card, std::string(pack.amount) + " GEMS", Role::Heading, kGold);
+        UiBuilder::Place(RectOf(amount), Anchor::Bottom, {0, 90}, Vector2{400, 70});
+        x += 520;
+    }
+}
+
 /// The player's totals: stars, gems and the best distance.
 void BuildProfile(Menu& m, RectTransform& parent) {
     RectTransform& card = m.ui.Panel(parent, {560, 0});
@@ -411,7 +456,7 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     tabs.panels.push_back(&achievements.gameObject());
 
     RectTransform& daily = PanelArea(area, "DailyRewardsPanel");
-    Heading(m, daily, "DAILY REWARDS", "Check in every day: the reward grows with your streak of days.");
+    BuildDailyWeek(m, daily);
     tabs.panels.push_back(&daily.gameObject());
 
     // The country settings open over the leaderboards, from their change-country button.
@@ -421,7 +466,7 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     tabs.panels.push_back(&boards.gameObject());
 
     RectTransform& store = PanelArea(area, "StorePanel");
-    Heading(m, store, "GEM STORE", "Gem packs for suits, upgrades and continues.");
+    BuildStorePacks(m, store);
     tabs.panels.push_back(&store.gameObject());
 
     tabs.offlineInfoPreview = &BuildOfflineNotice(m, area);
