@@ -29,6 +29,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace QuorvexAstronaut::Scene {
 
@@ -202,9 +203,16 @@ void BuildProfile(Menu& m, RectTransform& parent) {
     }
 }
 
+/// The character area's three pages, each an empty panel for its list.
+struct CharacterPages {
+    RectTransform& crew;
+    RectTransform& upgrades;
+    RectTransform& album;
+};
+
 /// The ship tab: the profile on the left, the character's own tabs (crew, upgrades, album) on
 /// the right.
-void BuildShipPanel(Menu& m, RectTransform& panel) {
+CharacterPages BuildShipPanel(Menu& m, RectTransform& panel) {
     BuildProfile(m, panel);
     RectTransform& area = UiBuilder::Element(panel, "Character");
     area.SetAnchors({0, 0}, {1, 1});
@@ -224,13 +232,10 @@ void BuildShipPanel(Menu& m, RectTransform& panel) {
     struct Page {
         const char* caption;
         const char* icon;
-        const char* line;
     };
     const Page pageList[] = {
-        {"CREW", "ui_icon_skins", "Suits for your astronaut. Wear one and it flies with you."},
-        {"UPGRADES", "ui_icon_upgrades", "More slots for each power-up in the item stack."},
-        {"ALBUM", "ui_icon_album", "Space wallpapers to unlock and save to your pictures."},
-    };
+        {"CREW", "ui_icon_skins"}, {"UPGRADES", "ui_icon_upgrades"}, {"ALBUM", "ui_icon_album"}};
+    std::vector<RectTransform*> contents;
     float x = -360;
     int index = 0;
     for (const Page& page : pageList) {
@@ -243,15 +248,21 @@ void BuildShipPanel(Menu& m, RectTransform& panel) {
         RectTransform& content = m.ui.Panel(pages, {0, 0}, true);
         content.Stretch();
         content.gameObject().SetName(std::string(page.caption) + "Page");
-        Image& picture = Art(content, "Picture", &m.sprites.Get(page.icon), {220, 220});
-        UiBuilder::Place(RectOf(picture), Anchor::Center, {0, 70});
-        Text& text = m.ui.Label(content, page.line, Role::Body);
-        text.wrap = true;
-        UiBuilder::Place(RectOf(text), Anchor::Center, {0, -120}, Vector2{900, 120});
         tabs.panels.push_back(&content.gameObject());
+        contents.push_back(&content);
         x += 360;
         ++index;
     }
+    return {*contents[0], *contents[1], *contents[2]};
+}
+
+/// A page's picture and line while it has nothing else to show.
+void PagePlaceholder(Menu& m, RectTransform& page, const char* icon, const char* line) {
+    Image& picture = Art(page, "Picture", &m.sprites.Get(icon), {220, 220});
+    UiBuilder::Place(RectOf(picture), Anchor::Center, {0, 70});
+    Text& text = m.ui.Label(page, line, Role::Body);
+    text.wrap = true;
+    UiBuilder::Place(RectOf(text), Anchor::Center, {0, -120}, Vector2{900, 120});
 }
 
 /// The notice shown in place of a panel that needs the backend while the player is not signed
@@ -444,7 +455,11 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     }
 
     RectTransform& ship = PanelArea(area, "ShipPanel");
-    BuildShipPanel(m, ship);
+    const CharacterPages pages = BuildShipPanel(m, ship);
+    PagePlaceholder(m, pages.crew, "ui_icon_skins",
+                    "Suits for your astronaut. Wear one and it flies with you.");
+    PagePlaceholder(m, pages.upgrades, "ui_icon_upgrades", "More slots for each power-up in the item stack.");
+    PagePlaceholder(m, pages.album, "ui_icon_album", "Space wallpapers to unlock and save to your pictures.");
     tabs.panels.push_back(&ship.gameObject());
 
     RectTransform& achievements = PanelArea(area, "AchievementsPanel");
