@@ -3,17 +3,20 @@
 #include "backend/BackAchievementsInfo.h"
 #include "backend/BackController.h"
 #include "backend/RequestMethods.h"
+#include "core/FXAudioController.h"
 #include "core/GameController.h"
 #include "core/GraphicController.h"
 #include "core/UI_AudioController.h"
 #include "meta/AchievementController.h"
 #include "meta/AchievementPanel.h"
 #include "meta/AchievementPopUp.h"
+#include "meta/CurrencyFillAnimator.h"
 #include "platform/json/JsonFields.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -346,14 +349,42 @@ void AchievementItem::GetAchievementInfoFromBack(Action onComplete, Action onErr
 }
 
 void AchievementItem::AnimateCurrency() {
-    // The reward was credited with the claim: the menu's balance shows it now.
+    // The reward was credited with the claim: the flight only shows it arriving.
     const NS_Singleton::GameController* game = NS_Singleton::GameController::controller;
     Platform::Text* balance =
         achievementPanel != nullptr ? achievementPanel->gemMainMenuCurrencyViewText : nullptr;
-    if (game != nullptr && balance != nullptr) {
-        balance->SetText(std::to_string(static_cast<int>(game->gemsSum)));
+    const int reward = std::exchange(rewardBeforeAnimationStorage, 0);
+    if (game == nullptr) {
+        return;
     }
-    rewardBeforeAnimationStorage = 0;
+    const int gems = static_cast<int>(game->gemsSum);
+    NS_Core::CurrencyFillAnimator* flight = currencyFillAnimator;
+    Platform::Image* target =
+        achievementPanel != nullptr ? achievementPanel->gemMainMenuCurrencyViewImage : nullptr;
+    if (flight != nullptr && reward > 0 && target != nullptr && gemIcon != nullptr) {
+        if (flight->gemsToAnimateList != achievementPanel->gemList) {
+            flight->gemsToAnimateList = achievementPanel->gemList;
+            flight->PrepareQueue();
+        }
+        flight->gemPrizeAmount = 0;
+        flight->gemStartingPos = gemIcon->gameObject().GetComponent<Platform::RectTransform>();
+        flight->targetGemPos = target->gameObject().GetComponent<Platform::RectTransform>();
+        flight->gemTextSum = balance;
+        if (balance != nullptr) {
+            balance->SetText(std::to_string(gems - reward));
+        }
+        const Platform::ObjectTemplate* sound = nullptr;
+        if (const NS_Singleton::FXAudioController* fx = NS_Singleton::FXAudioController::controller) {
+            sound = fx->fxPool.gemPickUp;
+        }
+        flight->AnimateCurrency(NS_Core::CurrencyType::Gems, reward, sound, false, false, {});
+        if (flight->IsFlying()) {
+            return;
+        }
+    }
+    if (balance != nullptr) {
+        balance->SetText(std::to_string(gems));
+    }
 }
 
 void AchievementItem::UpdateCurrentAchievementLevel() {

@@ -19,6 +19,7 @@ namespace QuorvexAstronaut::NS_Core {
 
 struct AchievementInfo;
 class AchievementPanel;
+class CurrencyFillAnimator;
 
 /// One card of the achievements list: the achievement `arrayId` of the achievement controller
 /// shown with its level icon, texts, progress bar, reward and claim button. The card reads its
@@ -53,7 +54,9 @@ public:
     void ClaimAchievementBack();
     /// Fetches this achievement again into the controller's list.
     void GetAchievementInfoFromBack(Action onComplete, Action onError);
-    /// Hands the claimed reward to the balance shown in the menu.
+    /// Flies the claimed reward's gems from the card to the menu's balance, which counts up to
+    /// the balance credited at the claim; without a flight (offline, no animator) the balance is
+    /// shown at once.
     void AnimateCurrency();
     void UpdateCurrentAchievementLevel();
 
@@ -77,6 +80,7 @@ public:
     NS_Core::AchievementPanel* AchievementPanel() const { return achievementPanel; }
     float ProgressValueNormalized() const { return progressValueNormalized; }
     Platform::Image* GemIcon() const { return gemIcon; }
+    NS_Core::CurrencyFillAnimator* CurrencyFillAnimator() const { return currencyFillAnimator; }
 
     /// The achievement's place in the controller's list.
     int arrayId = 0;
@@ -112,6 +116,8 @@ public:
     /// True until the panel has filled the card.
     bool isFirstUpdate = true;
     int backErrorCounter = 0;
+    /// The panel's gem flight, shared by its cards.
+    NS_Core::CurrencyFillAnimator* currencyFillAnimator = nullptr;
 
     /// The reward's colour while the level can be claimed.
     Platform::Color rewardColor{1, 1, 1, 1};

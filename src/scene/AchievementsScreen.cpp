@@ -3,6 +3,7 @@
 #include "meta/AchievementItem.h"
 #include "meta/AchievementPanel.h"
 #include "meta/AchievementPopUp.h"
+#include "meta/CurrencyFillAnimator.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/Engine.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
+#include "scene/CurrencyFlight.h"
 
 #include <optional>
 #include <string>
@@ -52,6 +54,8 @@ constexpr float kRightArea = 610;
 constexpr float kTextLeft = 212;
 /// Room right of the bar for its count.
 constexpr float kCountWidth = 170;
+/// Gem pictures of a claimed reward's flight; a bigger reward lands some of its gems unseen.
+constexpr int kFlyingGems = 12;
 
 RectTransform& RectOf(const Platform::Component& component) {
     return *component.gameObject().GetComponent<RectTransform>();
@@ -146,7 +150,8 @@ void BuildProgressBar(const UiBuilder& ui, Platform::SpriteLibrary& sprites, Rec
 
 /// One card, under `root` (the template's object): the level icon in its frame, the title and
 /// description, the progress bar, the reward with its gem and the claim button.
-void BuildCard(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject& root) {
+void BuildCard(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject& root,
+               NS_Core::CurrencyFillAnimator& flight) {
     const Platform::Theme& theme = ui.theme();
     auto& card = root.AddComponent<RectTransform>();
     card.SetSizeDelta({1700, kCardHeight});
@@ -160,6 +165,7 @@ void BuildCard(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject
     // A card lies wholly inside its rectangle, so cards scrolled out of the view cost nothing.
     card.cullWhenOutsideClip = true;
     auto& item = root.AddComponent<AchievementItem>();
+    item.currencyFillAnimator = &flight;
 
     Image& frame = Picture(card, "CupFrame", &sprites.Get(theme.slot.sprite), {156, 156});
     frame.type = Image::Type::Sliced;
@@ -268,12 +274,24 @@ AchievementsScreen BuildAchievementsPanel(Platform::Scene& scene, const UiBuilde
     panel.gridLayoutGroup = content.gameObject().GetComponent<Platform::LayoutGroup>();
     panel.contentPanelRectTransform = &content;
 
-    const Platform::Theme* theme = &ui.theme();
-    panel.achievementItem = Platform::ObjectTemplate("AchievementItem", [theme, &sprites](GameObject& root) {
-        BuildCard(UiBuilder(*theme), sprites, root);
-    });
-
     AchievementPopUp& popUp = BuildPopUp(scene, ui, sprites, popUpSortingOrder);
+    // The gems fly over the menu once the pop-up has closed, on a canvas that takes no presses;
+    // each claim points the flight at the menu's balance.
+    Platform::Canvas& flightCanvas =
+        UiBuilder::MakeCanvas(scene, "AchievementFlightCanvas", popUpSortingOrder + 1);
+    // Off, or keys and pointers would look for widgets on this empty top canvas.
+    flightCanvas.raycasterEnabled = false;
+    NS_Core::CurrencyFillAnimator& flight =
+        BuildCurrencyFlight(scene, flightCanvas.rect(), flightCanvas.rect(), kFlyingGems);
+    panel.gemList = flight.gemsToAnimateList;
+
+    const Platform::Theme* theme = &ui.theme();
+    NS_Core::CurrencyFillAnimator* cardsFlight = &flight;
+    panel.achievementItem =
+        Platform::ObjectTemplate("AchievementItem", [theme, &sprites, cardsFlight](GameObject& root) {
+            BuildCard(UiBuilder(*theme), sprites, root, *cardsFlight);
+        });
+
     panel.achievementPopUp = &popUp;
     return {panel, popUp.gameObject()};
 }
