@@ -49,6 +49,7 @@
 #include "scene/LoginScreens.h"
 #include "scene/MainMenuScreen.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkinsScreen.h"
 #include "services/AdsController.h"
 #include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
@@ -685,7 +686,10 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
         .canvasObjects = s.canvases;
     // The controllers the save file fills, then the save file itself, made last: it reads the
     // file as it wakes and hands the record to every controller above.
-    scene.CreateObject("SkinController").AddComponent<NS_Core::NS_Singleton::SkinController>();
+    auto& skins = scene.CreateObject("SkinController").AddComponent<NS_Core::NS_Singleton::SkinController>();
+    if (Platform::GameObject* astronaut = scene.Find("Player", true)) {
+        BuildSkinRig(scene, skins, *astronaut);
+    }
     scene.CreateObject("AchievementController").AddComponent<NS_Core::NS_Singleton::AchievementController>();
     scene.CreateObject("InAppRatingController").AddComponent<NS_Core::NS_Singleton::InAppRatingController>();
     scene.CreateObject("BackController").AddComponent<NS_Core::NS_Singleton::BackController>();
