@@ -9,6 +9,7 @@
 #include "meta/SkinController.h"
 #include "meta/SkinPanel.h"
 #include "meta/SkinScrollItem.h"
+#include "meta/SkinSelect.h"
 #include "meta/SkinSpriteResolver.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"
@@ -326,6 +327,41 @@ TEST(SkinController, CatalogueIsCutToTheRigAndToTheBackendsCount) {
             EXPECT_EQ(g.skins.skinsInfo.back().skinIdBack, static_cast<int>(c.kept));
             EXPECT_TRUE(g.skins.skinsInfo.back().isUnlocked);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SkinSelect, ArrowsWrapAtBothEndsAndSelectWearsTheSkinShown) {
+    struct Case {
+        const char* name;
+        int start;
+        std::vector<int> arrows;
+        int shown;
+    };
+    // Three skins: 0, 1, 2.
+    for (const Case& c :
+         {Case{"forward", 0, {1}, 1}, Case{"past the last", 2, {1}, 0}, Case{"below the first", 0, {0}, 2},
+          Case{"any non-zero is forward", 1, {7}, 2}, Case{"back and forth", 1, {0, 0, 1}, 0}}) {
+        SCOPED_TRACE(c.name);
+        SkinsGame g;
+        g.skins.skinsInfo = {SkinInfo(0, 1, true, 0, "Classic", "", false),
+                             SkinInfo(0, 2, false, 150, "Nebula", "", false),
+                             SkinInfo(0, 3, false, 0, "Stardust", "", false)};
+        g.skins.selectedSkinID = c.start;
+        auto& select = g.Create("SkinSelect").AddComponent<QuorvexAstronaut::NS_Core::SkinSelect>();
+        EXPECT_EQ(select.pointer, c.start);
+        for (int arrow : c.arrows) {
+            select.OnClickArrow(arrow);
+        }
+        EXPECT_EQ(select.pointer, c.shown);
+        // This chooser wears locked skins too.
+        select.OnClickSelect();
+        g.Frames(1);
+        EXPECT_EQ(g.skins.selectedSkinID, c.shown);
+        EXPECT_EQ(g.body.sprite, &g.SkinSprite(QuorvexAstronaut::Scene::kSkinLabels[c.shown], "idle"));
     }
 }
 
