@@ -1,5 +1,6 @@
 #include "platform/services/desktop/DesktopServices.h"
 
+#include "platform/services/desktop/DesktopGallery.h"
 #include "platform/services/desktop/DesktopReachability.h"
 #include "platform/services/desktop/LocalGamesService.h"
 #include "platform/storage/DataFolder.h"
@@ -80,6 +81,7 @@ void InstallDesktopServices(const std::filesystem::path& analyticsFile) {
     Analytics::SetService(std::make_unique<FileAnalytics>(analyticsFile));
     Vibration::SetService(std::make_unique<ControllerRumble>());
     NetworkReachability::SetService(std::make_unique<DesktopReachability>());
+    GallerySaver::SetService(MakeDesktopGallery());
     const JsonValue games = Settings::Section("gamesService");
     const JsonValue* email = games.Find("email");
     GamesService::SetService(std::make_unique<LocalGamesService>(
