@@ -17,6 +17,11 @@ WALLPAPERS = [
     ("#06140c", "#1d4a36", "#ffd98a", False),
     ("#140505", "#4d1a12", "#ff9a5c", True),
     ("#000006", "#2a0a3c", "#ffffff", True),
+    ("#01040f", "#0a2a5e", "#c9e7ff", False),
+    ("#0c0214", "#3b0f5c", "#ff7bd5", True),
+    ("#020a0a", "#0f3b3b", "#8affc8", False),
+    ("#0d0800", "#4a2e05", "#ffe2a8", True),
+    ("#03030a", "#1d1d4f", "#ff5f6d", False),
 ]
 
 
