@@ -21,6 +21,7 @@
 #include "scene/CountryScreen.h"
 #include "scene/LeaderboardScreen.h"
 #include "scene/ScreenParts.h"
+#include "scene/SkinsScreen.h"
 #include "ui/FlexibleGridLayout.h"
 #include "ui/MenuPanels.h"
 #include "ui/MyCharacterPanels.h"
@@ -456,8 +457,7 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
 
     RectTransform& ship = PanelArea(area, "ShipPanel");
     const CharacterPages pages = BuildShipPanel(m, ship);
-    PagePlaceholder(m, pages.crew, "ui_icon_skins",
-                    "Suits for your astronaut. Wear one and it flies with you.");
+    BuildSkinsPanel(scene, ui, pages.crew);
     PagePlaceholder(m, pages.upgrades, "ui_icon_upgrades", "More slots for each power-up in the item stack.");
     PagePlaceholder(m, pages.album, "ui_icon_album", "Space wallpapers to unlock and save to your pictures.");
     tabs.panels.push_back(&ship.gameObject());
