@@ -129,6 +129,7 @@ void CurrencyFillAnimator::PopulateTweensAndCurrencyList(std::vector<TweenHandle
                                                          std::deque<GameObject*>& queue,
                                                          const std::vector<GameObject*>& list) {
     tweens.assign(list.size(), TweenHandle{});
+    (&tweens == &starLeans ? starFlights : gemFlights).assign(list.size(), Flight{});
     ReturnAll(queue, list);
 }
 
@@ -198,40 +199,57 @@ void CurrencyFillAnimator::Launch(RectTransform* startingPos, RectTransform* end
     const Vector2 to = area->CanvasToLocal(CanvasCentre(*endingPos));
     rect->SetAnchoredPosition(from);
     coin->SetActive(true);
-    tweens[slot] =
-        Platform::Tween::Value(
-            0, 1, duration, [rect, from, to](float t) { rect->SetAnchoredPosition(from + (to - from) * t); })
-            .SetIgnoreTimeScale(true)
-            .OnComplete([this, coin, rect, from, gems, slot, sumText, sfx, amount, playFinishingSound, step] {
-                coin->SetActive(false);
-                rect->SetAnchoredPosition(from);
-                (gems ? gemsToAnimate : starsToAnimate).push_back(coin);
-                (gems ? gemLeans : starLeans)[slot] = TweenHandle{};
-                if (sumText != nullptr) {
-                    sumText->SetText(std::to_string(GameController::ParseInt(sumText->text()) + 1));
-                }
-                if (sfx != nullptr && NS_Singleton::FXAudioController::controller != nullptr) {
-                    NS_Singleton::FXAudioController::controller->ReuseAudioClip(sfx, false);
-                }
-                if (*step < amount - 1) {
-                    return;
-                }
-                NS_Singleton::TimeController::continueAdTimeScale = 1;
-                if (playFinishingSound) {
-                    NS_Singleton::UI_AudioController::Play(
-                        &NS_Singleton::UI_AudioController::GuiAudioPool::claimAchievement);
-                }
-                GameController* game = GameController::controller;
-                if (game == nullptr) {
-                    return;
-                }
-                game->UpdateGemsText();
-                // Fewer coins land than were won when pictures run short: the counter catches up.
-                if (sumText != nullptr) {
-                    sumText->SetText(
-                        std::to_string(gems ? static_cast<int>(game->gemsSum) : game->starsCollectedSum));
-                }
-            });
+    const std::uint32_t key = static_cast<std::uint32_t>(slot) | (gems ? 0 : kStarKey);
+    Flight& flight = FlightOf(key);
+    flight = Flight{coin, rect, from, to, sumText, sfx, amount, playFinishingSound, std::move(step)};
+    tweens[slot] = Platform::Tween::Value(0, 1, duration,
+                                          [this, key](float t) {
+                                              const Flight& f = FlightOf(key);
+                                              f.rect->SetAnchoredPosition(f.from + (f.to - f.from) * t);
+                                          })
+                       .SetIgnoreTimeScale(true)
+                       .OnComplete([this, key] { Land(key); });
+}
+
+CurrencyFillAnimator::Flight& CurrencyFillAnimator::FlightOf(std::uint32_t key) {
+    std::vector<Flight>& flights = (key & kStarKey) != 0 ? starFlights : gemFlights;
+    return flights[key & ~kStarKey];
+}
+
+void CurrencyFillAnimator::Land(std::uint32_t key) {
+    const bool gems = (key & kStarKey) == 0;
+    Flight& flight = FlightOf(key);
+    flight.coin->SetActive(false);
+    flight.rect->SetAnchoredPosition(flight.from);
+    (gems ? gemsToAnimate : starsToAnimate).push_back(flight.coin);
+    (gems ? gemLeans : starLeans)[key & ~kStarKey] = TweenHandle{};
+    Platform::Text* sumText = flight.sumText;
+    if (sumText != nullptr) {
+        sumText->SetText(std::to_string(GameController::ParseInt(sumText->text()) + 1));
+    }
+    if (flight.sfx != nullptr && NS_Singleton::FXAudioController::controller != nullptr) {
+        NS_Singleton::FXAudioController::controller->ReuseAudioClip(flight.sfx, false);
+    }
+    const bool last = *flight.step >= flight.amount - 1;
+    const bool playFinishingSound = flight.playFinishingSound;
+    flight.step.reset();
+    if (!last) {
+        return;
+    }
+    NS_Singleton::TimeController::continueAdTimeScale = 1;
+    if (playFinishingSound) {
+        NS_Singleton::UI_AudioController::Play(
+            &NS_Singleton::UI_AudioController::GuiAudioPool::claimAchievement);
+    }
+    GameController* game = GameController::controller;
+    if (game == nullptr) {
+        return;
+    }
+    game->UpdateGemsText();
+    // Fewer coins land than were won when pictures run short: the counter catches up.
+    if (sumText != nullptr) {
+        sumText->SetText(std::to_string(gems ? static_cast<int>(game->gemsSum) : game->starsCollectedSum));
+    }
 }
 
 void CurrencyFillAnimator::ReturnAll(std::deque<GameObject*>& queue, const std::vector<GameObject*>& list) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/math/Vector.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -101,6 +103,27 @@ private:
     /// Every picture of `list` hidden and back in `queue`.
     void ReturnAll(std::deque<Platform::GameObject*>& queue, const std::vector<Platform::GameObject*>& list);
     void ShowTrueBalances();
+
+    /// One picture's flight in the air, kept in its slot so the tween's callbacks carry only the
+    /// slot's key and a flight allocates nothing.
+    struct Flight {
+        Platform::GameObject* coin = nullptr;
+        Platform::RectTransform* rect = nullptr;
+        Platform::Vector2 from;
+        Platform::Vector2 to;
+        Platform::Text* sumText = nullptr;
+        const Platform::ObjectTemplate* sfx = nullptr;
+        int amount = 0;
+        bool playFinishingSound = false;
+        std::shared_ptr<const int> step;
+    };
+    /// A slot's key: its index, the top bit set for stars.
+    static constexpr std::uint32_t kStarKey = 1u << 31;
+    Flight& FlightOf(std::uint32_t key);
+    void Land(std::uint32_t key);
+
+    std::vector<Flight> gemFlights;
+    std::vector<Flight> starFlights;
 
     Platform::RoutineHandle gemRoutine;
     Platform::RoutineHandle starRoutine;
