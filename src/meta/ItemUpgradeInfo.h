@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/SavableObject.h"
+#include "platform/math/ObscuredInt.h"
 #include "player/ItemType.h"
 
 #include <string>
@@ -36,6 +37,10 @@ struct ItemUpgradeInfo : SavableObject {
         return {id,       name,  description,    itemType, itemTimeToAdd, maxTimeToAdd, currentItemNoOfSlots,
                 maxSlots, price, priceMultiplier};
     }
+
+    /// The next slot's price kept obscured while it is passed around.
+    Platform::ObscuredInt ObscuredPrice() const { return price; }
+    void SetObscuredPrice(const Platform::ObscuredInt& value) { price = value; }
 
     int id = 0;
     int itemUserId = 0;
