@@ -54,16 +54,18 @@ void Show(Platform::GameObject* object, bool shown) {
 } // namespace
 
 void SkinPanel::Awake() {
-    if (descriptionRect != nullptr) {
-        descriptionNormalPos = descriptionRect->anchoredPosition();
-        descriptionUnlockedPos = descriptionNormalPos + Platform::Vector2{0, kDescriptionShift};
-    }
+    TakeDescriptionPlaces();
 }
 
 void SkinPanel::OnEnable() {
     InfoPanelBase::OnEnable();
     GameEvents::OnPromoSkinReward.Add<&SkinPanel::OnPromoSkinReward>(this);
     GameEvents::OnPromoSkinNotReward.Add<&SkinPanel::OnPromoSkinNotReward>(this);
+}
+
+void SkinPanel::Start() {
+    TakeDescriptionPlaces();
+    InfoPanelBase::Start();
 }
 
 void SkinPanel::OnDisable() {
@@ -313,6 +315,15 @@ void SkinPanel::OnPromoSkinReward() {
 
 void SkinPanel::OnPromoSkinNotReward() {
     SetMenuInput(true);
+}
+
+void SkinPanel::TakeDescriptionPlaces() {
+    if (descriptionPlaced || descriptionRect == nullptr) {
+        return;
+    }
+    descriptionPlaced = true;
+    descriptionNormalPos = descriptionRect->anchoredPosition();
+    descriptionUnlockedPos = descriptionNormalPos + Platform::Vector2{0, kDescriptionShift};
 }
 
 void SkinPanel::SetMenuInput(bool on) {

@@ -30,6 +30,9 @@ public:
     /// The description's two places, from where the scene put it.
     void Awake() override;
     void OnEnable() override;
+    /// Takes the description's places here when the scene gave its rectangle after creation,
+    /// then builds the items.
+    void Start() override;
     void OnDisable() override;
 
     void PopulateItems() override;
@@ -69,10 +72,13 @@ public:
     Platform::ObjectTemplate skinItemTemplate;
 
 private:
+    void TakeDescriptionPlaces();
     Platform::Routine SendUnlock(int currentSkinIndex);
     void SetMenuInput(bool on);
     void SetUnlockInteractable(bool on);
     Platform::Vector2 CrewIconSize(int id, float scale) const;
+
+    bool descriptionPlaced = false;
 };
 
 } // namespace QuorvexAstronaut::NS_Core

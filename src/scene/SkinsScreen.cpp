@@ -44,9 +44,11 @@ const std::vector<std::string> kCategoryStates[] = {
 /// The sprite name of each category's look, after "astronaut_" (and the skin's label).
 constexpr const char* kCategorySprites[] = {"idle", "thrust", "fall", "dead"};
 /// The size the crew-tab pictures count as their own on the skins screen (reference px).
-constexpr Vector2 kCrewIconSize{210, 210};
+constexpr Vector2 kCrewIconSize{200, 200};
 /// The info area's share of the page's width.
 constexpr float kInfoShare = 0.42f;
+/// A skin's cell in the grid (reference px).
+constexpr float kItemHeight = 300;
 
 RectTransform& RectOf(const Platform::Component& component) {
     return *component.gameObject().GetComponent<RectTransform>();
@@ -156,7 +158,7 @@ SkinPanel& BuildSkinsPanel(Platform::Scene& scene, const UiBuilder& ui, RectTran
     Text& description = ui.Label(info, "", Role::Caption, theme.textSecondary);
     description.fontSize = 34;
     description.wrap = true;
-    Span(RectOf(description), 30, 30, 140, 90, true);
+    Span(RectOf(description), 30, 30, 160, 84, true);
 
     Button& unlock = ui.TextButton(info, SkinPanel::kUnlockLabel, {440, 110}, Style::Primary);
     unlock.gameObject().SetName("UnlockSkinButton");
@@ -170,9 +172,10 @@ SkinPanel& BuildSkinsPanel(Platform::Scene& scene, const UiBuilder& ui, RectTran
     Text& price = ui.Label(RectOf(gem), "0", Role::Heading, theme.textOnPrimary, Text::Anchor::MiddleLeft);
     price.bold = true;
     UiBuilder::Place(RectOf(price), Anchor::Left, {66, 0}, Vector2{120, 70});
-    if (label != nullptr) {
-        label->alignment = Text::Anchor::MiddleLeft;
-        UiBuilder::Place(RectOf(*label), Anchor::Left, {34, 0}, Vector2{230, 80});
+    if (look != nullptr) {
+        // The label keeps to the button's left part; the gem and the price take the right.
+        look->labelLeft = 20;
+        look->labelRight = 200;
     }
 
     // The grid of skins, right.
@@ -184,7 +187,9 @@ SkinPanel& BuildSkinsPanel(Platform::Scene& scene, const UiBuilder& ui, RectTran
     layout.fitType = NS_Core::FitType::FixedColumns;
     layout.columns = 3;
     layout.fitX = true;
-    layout.fitY = true;
+    // Rows keep their height on a tall page, so the skins stay a readable shape.
+    layout.fitY = false;
+    layout.cellSize = {0, kItemHeight};
     layout.spacing = {20, 20};
 
     auto& panel = area.gameObject().AddComponent<SkinPanel>();

@@ -366,3 +366,26 @@ TEST(SkinSelect, ArrowsWrapAtBothEndsAndSelectWearsTheSkinShown) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SkinPanel, DescriptionStaysClearOfTheUnlockButtonAndTakesItsRoomWhenUnlocked) {
+    SkinsGame g;
+    g.skins.skinsInfo = {SkinInfo(0, 1, true, 0, "Classic", "The white suit of the first flight", false),
+                         SkinInfo(0, 2, false, 150, "Nebula", "Purple haze from a distant cloud", false)};
+    g.OpenPanel();
+    const Platform::RectTransform& description = *g.panel->descriptionRect;
+    const auto& button = *g.panel->unlockButtonGob->GetComponent<Platform::RectTransform>();
+
+    g.panel->scrollItems[1]->OnClickItem();
+    ASSERT_TRUE(g.panel->unlockButtonGob->activeSelf());
+    const float locked = description.anchoredPosition().y;
+    // Both sit on the info area's bottom edge: the text starts above the button's top.
+    EXPECT_GE(locked, button.anchoredPosition().y + button.sizeDelta().y);
+
+    g.panel->scrollItems[0]->OnClickItem();
+    EXPECT_FALSE(g.panel->unlockButtonGob->activeSelf());
+    EXPECT_FLOAT_EQ(description.anchoredPosition().y, locked + SkinPanel::kDescriptionShift);
+}
+
+} // namespace
