@@ -5,15 +5,20 @@
 #include "BoardsWorld.h"
 #include "backend/BackController.h"
 #include "backend/InternetController.h"
+#include "meta/ClaimPrizeStarHunt.h"
 #include "meta/LeagueScrollItem.h"
 #include "meta/StarHuntBackLeaderboard.h"
 #include "meta/StarHuntButton.h"
+#include "meta/StarHuntCanvas.h"
 #include "meta/StarHuntController.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
+#include "scene/StarHuntScreen.h"
 #include "support/CallOutcome.h"
 #include "support/ServerProcess.h"
 
@@ -296,10 +301,23 @@ TEST(StarHunt, RunsEarnHuntStarsOnTheBoardAndTheEndedHuntsPrizeIsPaidOnce) {
     EXPECT_EQ(game.board->comingSoonText->text(), "STAR HUNT STARTING SOON.");
     game.button->gameObject().SetActive(false);
 
-    game.hunt.StarHuntClaimRewardBack();
+    // Opening the event screen claims the prize and shows it.
+    const Platform::UiBuilder ui;
+    Scene::StarHuntScreen screen = Scene::BuildStarHuntScreen(game.scene, ui, 20);
+    screen.canvas.gameObject().SetActive(true);
+    EXPECT_TRUE(screen.screen.starHuntRewardPanel->activeSelf());
+    EXPECT_FALSE(screen.screen.timeLapseInfoPanel->activeSelf()) << "no countdown while a prize waits";
+    EXPECT_EQ(screen.prize.gemText->text(), "500");
+    EXPECT_EQ(screen.screen.positionText->text(), "POS. 1#");
+    EXPECT_EQ(screen.screen.currentScoreText->text(), "21");
     ASSERT_TRUE(game.FramesUntil([&] { return game.Profile().gemPrize == 0; })) << game.ServerLog();
     EXPECT_EQ(game.Profile().honorPoints, gemsBefore + 500);
     EXPECT_TRUE(game.hunt.StarHuntRewardClaimed());
+    screen.prize.OnClickCloseButton();
+    EXPECT_FALSE(screen.screen.starHuntRewardPanel->activeSelf());
+    EXPECT_TRUE(screen.screen.comingSoonPanel->activeSelf());
+    EXPECT_EQ(screen.prize.sideGemText->text(), std::to_string(gemsBefore + 500));
+    screen.canvas.gameObject().SetActive(false);
 
     // A second claim is refused: tried again after token recoveries, then dropped; nothing paid.
     game.hunt.StarHuntClaimRewardBack();
