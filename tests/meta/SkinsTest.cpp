@@ -11,6 +11,7 @@
 #include "meta/SkinScrollItem.h"
 #include "meta/SkinSelect.h"
 #include "meta/SkinSpriteResolver.h"
+#include "platform/log/Log.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"
 #include "platform/render/SpriteRenderer.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,6 +388,45 @@ TEST(SkinPanel, DescriptionStaysClearOfTheUnlockButtonAndTakesItsRoomWhenUnlocke
     g.panel->scrollItems[0]->OnClickItem();
     EXPECT_FALSE(g.panel->unlockButtonGob->activeSelf());
     EXPECT_FLOAT_EQ(description.anchoredPosition().y, locked + SkinPanel::kDescriptionShift);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SkinPanel, UnlockWithTheServerGoneGivesUpAndLeavesTheControlsUsable) {
+    SkinsGame g;
+    Platform::Log::OpenFile(g.data.folder.File("game.log"));
+    Platform::Log::SetEnabled(true);
+    g.SignInWithCatalogue();
+    g.GiveGems(150);
+    g.OpenPanel();
+    g.server.Signal(SIGKILL);
+    g.server.Wait();
+
+    g.panel->scrollItems[kNebula]->OnClickItem();
+    g.panel->unlockButton->Press();
+    // The recoveries leave frames with nothing on its way, so this waits for the giving up itself.
+    const auto gameLog = [&] { return Platform::ReadTextFile(g.data.folder.File("game.log")).value_or(""); };
+    ASSERT_TRUE(g.FramesUntil([&] { return gameLog().find("error unlocking skin") != std::string::npos; }))
+        << gameLog();
+    g.Frames(30);
+    Platform::Log::CloseFile();
+    const std::string log = gameLog();
+
+    EXPECT_FALSE(g.skins.skinsInfo[kNebula].isUnlocked);
+    EXPECT_EQ(static_cast<int>(g.game.gemsSum), 150);
+    EXPECT_EQ(g.skins.selectedSkinID, kClassic);
+    EXPECT_TRUE(g.canvas->raycasterEnabled);
+    EXPECT_TRUE(g.panel->unlockButton->interactable());
+    EXPECT_EQ(g.panel->skinBackErrorCounter, 0);
+    // Given up once, after the first try and three recoveries.
+    std::size_t givenUp = 0;
+    for (std::size_t at = log.find("error unlocking skin"); at != std::string::npos;
+         at = log.find("error unlocking skin", at + 1)) {
+        ++givenUp;
+    }
+    EXPECT_EQ(givenUp, 1u) << log;
 }
 
 } // namespace
