@@ -3,6 +3,7 @@
 #include "server/api/Fields.h"
 #include "server/api/Services.h"
 #include "server/api/Unlocks.h"
+#include "server/auth/ServerKeys.h"
 #include "server/catalogue/Catalogue.h"
 
 #include <limits>
@@ -28,11 +29,20 @@ ApiResult Bundle(Services& services, const ApiRequest& request, const std::strin
     response.body["bundle"] = bundle;
     response.body["platform"] = "Android";
     nlohmann::ordered_json assets = nlohmann::ordered_json::array();
+    nlohmann::ordered_json hashes = nlohmann::ordered_json::array();
+    const auto& pictures = services.catalogue.meta.pictures;
     for (const WallpaperDefinition& wallpaper : services.catalogue.meta.wallpapers) {
-        assets.push_back(request.baseUrl + kPictureFolder +
-                         (bundle == "wallpapers" ? wallpaper.image : wallpaper.thumbnail));
+        const bool full = bundle == "wallpapers";
+        const std::string& name = full ? wallpaper.image : wallpaper.thumbnail;
+        assets.push_back(request.baseUrl + kPictureFolder + name);
+        const std::string& stated = full ? wallpaper.imageSha256 : wallpaper.thumbnailSha256;
+        const auto picture = pictures.find(name);
+        hashes.push_back(!stated.empty() || picture == pictures.end() ? stated
+                                                                      : Sha256Hex(picture->second.bytes));
     }
     response.body["assets"] = std::move(assets);
+    // What each asset's bytes must hash to: the game uses none that does not.
+    response.body["sha256"] = std::move(hashes);
     return response;
 }
 

@@ -12,7 +12,8 @@ ApiResult Wallpapers(Services& services, const ApiRequest& request, const Caller
 ApiResult UnlockWallpaper(Services& services, const ApiRequest& request, const Caller& caller);
 /// GET /api/v1/AssetBundles/AlbumImages/{name}: a picture of the album or an achievement icon, as
 /// it is, with its Content-Type; for "wallpapers-Android" and "thumbnails-Android" the content
-/// package of the album's pictures; 404 for any other name.
+/// package of the album's pictures (their addresses in "assets" and each one's SHA-256 in "sha256");
+/// 404 for any other name.
 ApiResult AlbumPicture(Services& services, const ApiRequest& request, const Caller& caller);
 
 } // namespace AstronautServer::Api

@@ -254,6 +254,12 @@ std::string LoadAlbum(const std::string& folder, MetaCatalogue& out) {
         w.thumbnail = r.Text("thumbnail");
         w.price = r.Whole("price");
         w.isHidden = r.Flag("isHidden");
+        for (auto [key, field] :
+             {std::pair{"imageSha256", &w.imageSha256}, {"thumbnailSha256", &w.thumbnailSha256}}) {
+            if (list[i].contains(key)) {
+                *field = r.Text(key);
+            }
+        }
         if (!r.Error().empty()) {
             return r.Error();
         }

@@ -78,6 +78,10 @@ struct WallpaperDefinition {
     std::string thumbnail;
     std::int64_t price = 0;
     bool isHidden = false;
+    /// The SHA-256 (hex) the content packages list for the picture and the thumbnail; empty: that
+    /// of the file served. A catalogue states one only to publish a package the game must refuse.
+    std::string imageSha256;
+    std::string thumbnailSha256;
 };
 
 /// A picture the server hands out as it is.

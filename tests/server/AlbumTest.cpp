@@ -1,6 +1,7 @@
 #include "server/ShopTestSupport.h"
 
 #include "server/api/Album.h"
+#include "server/auth/ServerKeys.h"
 
 namespace ServerTest {
 namespace {
@@ -69,6 +70,27 @@ TEST_F(Album, TheContentPackagesListTheAlbumsPictures) {
     ASSERT_EQ(bundle->body["assets"].size(), list.size());
     EXPECT_EQ(bundle->body["assets"][0], list[0]["imageThumbnailPath"]);
     EXPECT_EQ(Picture("pictures-Android").error().status, 404);
+}
+
+TEST_F(Album, EachPackagedAssetIsListedWithTheHashOfTheBytesServed) {
+    for (const char* bundleName : {"wallpapers-Android", "thumbnails-Android"}) {
+        SCOPED_TRACE(bundleName);
+        ApiRequest request;
+        request.baseUrl = "https://example.test";
+        request.pathParameter = bundleName;
+        ApiResult bundle = Api::AlbumPicture(backend.services, request, Caller{});
+        ASSERT_TRUE(bundle.ok());
+        const auto& assets = bundle->body["assets"];
+        const auto& hashes = bundle->body["sha256"];
+        ASSERT_EQ(hashes.size(), assets.size());
+        const std::string folder = "https://example.test/api/v1/AssetBundles/AlbumImages/";
+        for (std::size_t i = 0; i < assets.size(); ++i) {
+            const std::string address = assets[i];
+            ApiResult picture = Picture(address.substr(folder.size()));
+            ASSERT_TRUE(picture.ok());
+            EXPECT_EQ(hashes[i], Sha256Hex(picture->rawBody));
+        }
+    }
 }
 
 TEST_F(Album, AnUnlockChargesTheCataloguesPriceOnce) {
