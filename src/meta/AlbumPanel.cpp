@@ -282,6 +282,9 @@ void AlbumPanel::ShowFullPicture(const ItemScrollWallpaper& item) {
     }
     fullPictureImage->sprite = item.SavedPicture()->sprite;
     fullPictureImage->gameObject().SetActive(true);
+    if (fullPictureHint != nullptr) {
+        fullPictureHint->SetActive(false);
+    }
 }
 
 } // namespace QuorvexAstronaut::NS_Core

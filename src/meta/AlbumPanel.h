@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace Platform {
+class GameObject;
 class Image;
 class RectTransform;
 class Text;
@@ -67,6 +68,8 @@ public:
     std::function<void()> openBuyGemsPanel;
     /// The large view of the newest full picture; hidden until there is one.
     Platform::Image* fullPictureImage = nullptr;
+    /// What the large view says while it has no picture; hidden once it has one.
+    Platform::GameObject* fullPictureHint = nullptr;
     int unlockImageErrorCounter = 0;
     Platform::Vector2 savedFxPos;
 

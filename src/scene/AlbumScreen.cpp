@@ -96,6 +96,10 @@ void BuildItem(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject
         look->lock = nullptr;
     }
     look->lockShift = 0;
+    // "SAVE TO GALLERY" is the longest label: it gets nearly the whole face.
+    look->labelLeft = 10;
+    look->labelRight = 10;
+    look->labelFontSize = 28;
     // One dark label reads on both faces (amber to buy, green once owned).
     look->label->color = theme.textOnPrimary;
     Text& price = ui.Label(RectOf(button), "BUY   0", Role::Heading, theme.textOnPrimary);
@@ -156,6 +160,7 @@ AlbumPanel& BuildAlbumPanel(Platform::Scene& scene, const UiBuilder& ui, RectTra
         ui.Label(viewer, "Unlock a picture and download it to see it here.", Role::Body, theme.textSecondary);
     hint.wrap = true;
     UiBuilder::Place(RectOf(hint), Anchor::Stretch, {}, Vector2{-60, -60});
+    panel.fullPictureHint = &hint.gameObject();
     RectTransform& pictureRect = UiBuilder::Element(viewer, "Picture");
     UiBuilder::Place(pictureRect, Anchor::Stretch, {}, Vector2{-36, -36});
     auto& picture = pictureRect.gameObject().AddComponent<Image>();

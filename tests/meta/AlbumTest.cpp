@@ -6,7 +6,9 @@
 #include "core/UI_AudioController.h"
 #include "meta/AlbumController.h"
 #include "meta/AlbumPanel.h"
+#include "meta/AssetBundleApi.h"
 #include "meta/ItemScrollWallpaper.h"
+#include "platform/log/Log.h"
 #include "platform/net/WebRequest.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/GallerySaver.h"
@@ -317,5 +319,100 @@ TEST(DesktopGallery, ThePicturesFolderIsTheOneTheUserDirectoriesName) {
     unsetenv("XDG_CONFIG_HOME");
     if (oldHome) {
         setenv("HOME", oldHome->c_str(), 1);
+    }
+}
+
+namespace {
+
+/// A content package fetched from the real server, whose catalogue copy may publish a wrong
+/// hash for the first wallpaper; the game's log goes to a file the test reads.
+struct PackageWorld : TestSupport::TestWorld {
+    PlatformTest::SettingsFolder data;
+    std::filesystem::path catalogue;
+    TestSupport::ServerProcess server;
+    Platform::HeadlessServices services = Platform::InstallHeadlessServices(true);
+    BackController& back = Create("BackController").AddComponent<BackController>();
+    Platform::GameObject* content = nullptr;
+
+    explicit PackageWorld(bool wrongHash)
+        : catalogue(Copy(data.folder.File(""), wrongHash)),
+          server(ASTRONAUT_SERVER_EXECUTABLE,
+                 {"--listen", "127.0.0.1:0", "--database", data.folder.File("server.sqlite").string(),
+                  "--catalogue", catalogue.string(), "--threads", "2"},
+                 data.folder.File("server.log").string()) {
+        BackController::BaseUrl.clear();
+        EXPECT_TRUE(BackController::SetBaseUrl(server.Url())) << server.FirstLine();
+        Platform::RenderWorld::Of(engine).SetBackend(
+            std::make_unique<Platform::NullRenderBackend>(Platform::TextSize{1920, 1080}));
+        // An earlier test's run controller may have switched the log off, as a release build does.
+        Platform::Log::SetEnabled(true);
+        Platform::Log::OpenFile(data.folder.File("game.log"));
+        Platform::Canvas& canvas = Platform::UiBuilder::MakeCanvas(scene, "Canvas", 1);
+        content = &Platform::UiBuilder::Element(canvas.rect(), "Content", {540, 960}).gameObject();
+    }
+    ~PackageWorld() {
+        Platform::Log::CloseFile();
+        BackController::BaseUrl.clear();
+    }
+    static std::filesystem::path Copy(const std::filesystem::path& folder, bool wrongHash) {
+        const std::filesystem::path source =
+            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "server" /
+            "catalogue";
+        std::filesystem::path copy = folder / "catalogue";
+        std::filesystem::copy(source, copy, std::filesystem::copy_options::recursive);
+        if (wrongHash) {
+            std::string album = Platform::ReadTextFile(copy / "album.jsonc").value_or("");
+            const std::string first = R"("image": "wallpaper-1.svg",)";
+            album.insert(album.find(first) + first.size(),
+                         R"( "imageSha256": ")" + std::string(64, '0') + R"(",)");
+            std::ofstream(copy / "album.jsonc", std::ios::trunc) << album;
+        }
+        return copy;
+    }
+    std::string GameLog() { return Platform::ReadTextFile(data.folder.File("game.log")).value_or(""); }
+};
+
+} // namespace
+
+TEST(AssetBundleContentController, APackageWhoseAssetMatchesItsHashIsShownAndABadOneRefused) {
+    struct Case {
+        const char* name;
+        bool wrongHash;
+        const char* logLine;
+    };
+    for (const Case& c : {Case{"listed hash", false, "Loaded: wallpaper-1.svg"},
+                          Case{"wrong hash", true, "Not a valid asset bundle"}}) {
+        SCOPED_TRACE(c.name);
+        PackageWorld world(c.wrongHash);
+        auto& api = world.content->AddComponent<NS_AssetBundle::AssetBundleApi>();
+        auto& shown = world.content->AddComponent<NS_AssetBundle::AssetBundleContentController>();
+        shown.assetBundleApi = &api;
+        // Whatever was shown before goes, whether the new package is good or not.
+        world.Create("Old", world.content);
+        shown.LoadContent("wallpapers");
+        const Platform::WebClient& web = Platform::WebClient::Of(world.engine);
+        world.Frames(1);
+        for (int i = 0; i < 6000 && web.inFlight() > 0; ++i) {
+            world.Frames(1);
+        }
+        world.Frames(1);
+        const std::string log = world.GameLog();
+        EXPECT_NE(log.find("Requesting bundle at " + world.server.Url() +
+                           "/api/v1/AssetBundles/AlbumImages/wallpapers-Android"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+        const Platform::Transform& parent = world.content->transform();
+        if (c.wrongHash) {
+            EXPECT_EQ(parent.childCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(parent.childCount(), 1);
+        const Platform::GameObject& copy = parent.GetChild(0)->gameObject();
+        EXPECT_EQ(copy.name(), "wallpaper-1.svg");
+        const auto* image = copy.GetComponent<Platform::Image>();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->sprite, nullptr);
+        EXPECT_EQ(image->sprite->pixelSize.x, 1080);
     }
 }
