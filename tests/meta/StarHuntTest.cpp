@@ -331,3 +331,43 @@ TEST(StarHunt, RunsEarnHuntStarsOnTheBoardAndTheEndedHuntsPrizeIsPaidOnce) {
     EXPECT_TRUE(game.button->starHuntStartingSoon->activeSelf()) << "the prize is claimed";
     EXPECT_FALSE(game.button->starHuntFinished->activeSelf());
 }
+
+TEST(StarHunt, TheButtonsMarkShowsWhenTheRankImprovedOrAPrizeWaits) {
+    struct Case {
+        const char* name;
+        int before;
+        int after;
+        bool finished;
+        int gemPrize;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"rank 7 to 5", 7, 5, false, 0, true},
+        {"rank 5 to 7", 5, 7, false, 0, false},
+        {"rank kept", 5, 5, false, 0, false},
+        {"rank 5 to 7 with a prize waiting", 5, 7, true, 200, true},
+        {"rank 5 to 7 with the prize claimed", 5, 7, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TestWorld world;
+        BackController& back = world.Create("BackController").AddComponent<BackController>();
+        StarHuntController& hunt = world.Create("Hunt").AddComponent<StarHuntController>();
+        hunt.isStarHuntFinished = c.finished;
+        Platform::GameObject& object = world.Create("Button");
+        object.SetActive(false);
+        StarHuntButton& button = object.AddComponent<StarHuntButton>();
+        button.notificationImage = &world.Create("Mark", &object).AddComponent<Platform::Image>();
+        button.userStarHuntPosition = &world.Create("Pos", &object).AddComponent<Platform::Text>();
+        NS_Core::NS_BackEnd::User& user = back.loginInfo.loginResponse.user;
+        user.gemPrize = c.gemPrize;
+        user.starHuntRank = c.before;
+        button.PopulateInfo();
+        user.starHuntRank = c.after;
+        button.PopulateInfo();
+        EXPECT_EQ(button.notificationImage->gameObject().activeSelf(), c.marked);
+        EXPECT_EQ(button.userStarHuntPosition->text(), "POS. " + std::to_string(c.after));
+        EXPECT_EQ(button.lastStarhuntPosition, c.before);
+        EXPECT_EQ(button.currentStarhuntPosition, c.after);
+    }
+}
