@@ -37,13 +37,13 @@ using Role = UiBuilder::TextRole;
 using Style = Platform::Theme::ButtonStyle;
 
 /// A cell of the grid: the thumbnail in a phone's shape (the pictures are 9:16), the button under it.
-constexpr float kCellWidth = 210;
+constexpr float kCellWidth = 236;
 constexpr float kThumbHeight = kCellWidth * 16 / 9;
 constexpr float kButtonHeight = 84;
 constexpr float kCellHeight = kThumbHeight + 12 + kButtonHeight;
 constexpr float kHeaderHeight = 84;
 /// The share of the page's width the grid takes; the full picture has the rest.
-constexpr float kGridShare = 0.63f;
+constexpr float kGridShare = 0.66f;
 
 RectTransform& RectOf(const Platform::Component& component) {
     return *component.gameObject().GetComponent<RectTransform>();
@@ -148,7 +148,7 @@ AlbumPanel& BuildAlbumPanel(Platform::Scene& scene, const UiBuilder& ui, RectTra
     content.gameObject().GetComponent<Platform::LayoutGroup>()->SetEnabled(false);
     auto& grid = content.gameObject().AddComponent<Platform::GridLayoutGroup>();
     grid.cellSize = {kCellWidth, kCellHeight};
-    grid.spacing = {18, 22};
+    grid.spacing = {14, 22};
     grid.padding = {14, 14, 16, 16};
     grid.childAlignment = Platform::LayoutGroup::Anchor::UpperCenter;
     panel.contentPanel = &content;
