@@ -371,3 +371,17 @@ TEST(StarHunt, TheButtonsMarkShowsWhenTheRankImprovedOrAPrizeWaits) {
         EXPECT_EQ(button.currentStarhuntPosition, c.after);
     }
 }
+
+TEST(StarHunt, WithTheServerGoneTheStateStaysAndNoCompletionRuns) {
+    HuntGame game(Hunt::Running);
+    game.SignIn();
+    game.FetchInfo();
+    ASSERT_TRUE(game.hunt.IsRunning());
+    game.later.reset();
+    int answers = 0;
+    game.hunt.GetStarHuntInfo([&answers] { ++answers; });
+    ASSERT_TRUE(game.FramesUntil([] { return true; }));
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(game.hunt.isStarHuntActive);
+    EXPECT_FALSE(game.hunt.isStarHuntFinished);
+}
