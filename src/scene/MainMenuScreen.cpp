@@ -5,6 +5,8 @@
 #include "core/SettingsMenu.h"
 #include "core/StackItemsButton.h"
 #include "meta/AchievementPanel.h"
+#include "meta/CurrentBalanceView.h"
+#include "meta/DailyRewardsHomeScreen.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/Engine.h"
@@ -18,10 +20,13 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
 #include "scene/AchievementsScreen.h"
+#include "scene/AlbumScreen.h"
 #include "scene/CountryScreen.h"
+#include "scene/DailyRewardsScreen.h"
 #include "scene/LeaderboardScreen.h"
 #include "scene/ScreenParts.h"
 #include "scene/SkinsScreen.h"
+#include "scene/UpgradesScreen.h"
 #include "ui/FlexibleGridLayout.h"
 #include "ui/MenuPanels.h"
 #include "ui/MyCharacterPanels.h"
@@ -117,30 +122,6 @@ void Heading(Menu& m, RectTransform& panel, const char* title, const char* line)
     Text& text = m.ui.Label(panel, line, Role::Body);
     text.wrap = true;
     UiBuilder::Place(RectOf(text), Anchor::Top, {0, -140}, Vector2{1300, 110});
-}
-
-/// The daily rewards' week: seven days in a row, the seventh the big one.
-void BuildDailyWeek(Menu& m, RectTransform& panel) {
-    Heading(m, panel, "DAILY REWARDS", "Check in every day: the reward grows with your streak of days.");
-    constexpr int kDays = 7;
-    constexpr float kTile = 230;
-    constexpr float kGap = 20;
-    for (int day = 1; day <= kDays; ++day) {
-        const bool last = day == kDays;
-        RectTransform& tile = UiBuilder::Element(panel, "Day " + std::to_string(day), {kTile, kTile * 1.3f});
-        const float x = (static_cast<float>(day) - 4.0f) * (kTile + kGap);
-        UiBuilder::Place(tile, Anchor::Center, {x, -60});
-        auto& frame = tile.gameObject().AddComponent<Image>(
-            &m.sprites.Get(last ? "ui_day_frame_bright" : "ui_day_frame"));
-        frame.type = Image::Type::Sliced;
-        frame.raycastTarget = false;
-        Text& label =
-            m.ui.Label(tile, "DAY " + std::to_string(day), Role::Heading, last ? kGold : Color{1, 1, 1, 1});
-        UiBuilder::Place(RectOf(label), Anchor::Top, {0, -20}, Vector2{kTile - 20, 70});
-        Image& reward =
-            Art(tile, "Reward", &m.sprites.Get(last ? "ui_icon_gem_star" : "ui_icon_gem"), {120, 120});
-        UiBuilder::Place(RectOf(reward), Anchor::Center, {0, -20});
-    }
 }
 
 /// The gem store's three packs.
@@ -255,15 +236,6 @@ CharacterPages BuildShipPanel(Menu& m, RectTransform& panel) {
         ++index;
     }
     return {*contents[0], *contents[1], *contents[2]};
-}
-
-/// A page's picture and line while it has nothing else to show.
-void PagePlaceholder(Menu& m, RectTransform& page, const char* icon, const char* line) {
-    Image& picture = Art(page, "Picture", &m.sprites.Get(icon), {220, 220});
-    UiBuilder::Place(RectOf(picture), Anchor::Center, {0, 70});
-    Text& text = m.ui.Label(page, line, Role::Body);
-    text.wrap = true;
-    UiBuilder::Place(RectOf(text), Anchor::Center, {0, -120}, Vector2{900, 120});
 }
 
 /// The notice shown in place of a panel that needs the backend while the player is not signed
@@ -458,8 +430,8 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     RectTransform& ship = PanelArea(area, "ShipPanel");
     const CharacterPages pages = BuildShipPanel(m, ship);
     BuildSkinsPanel(scene, ui, pages.crew);
-    PagePlaceholder(m, pages.upgrades, "ui_icon_upgrades", "More slots for each power-up in the item stack.");
-    PagePlaceholder(m, pages.album, "ui_icon_album", "Space wallpapers to unlock and save to your pictures.");
+    BuildUpgradesPanel(scene, ui, pages.upgrades);
+    BuildAlbumPanel(scene, ui, pages.album);
     tabs.panels.push_back(&ship.gameObject());
 
     RectTransform& achievements = PanelArea(area, "AchievementsPanel");
@@ -471,7 +443,11 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     tabs.panels.push_back(&achievements.gameObject());
 
     RectTransform& daily = PanelArea(area, "DailyRewardsPanel");
-    BuildDailyWeek(m, daily);
+    NS_Core::DailyRewardsHomeScreen& rewards = BuildDailyRewardsPanel(scene, ui, daily);
+    // The reward's flight lands on the tab bar's gem balance.
+    auto& balance = gems.gameObject().AddComponent<NS_Core::CurrentBalanceView>();
+    balance.gems = &gemText;
+    rewards.currentBalanceView = &balance;
     tabs.panels.push_back(&daily.gameObject());
 
     // The country settings open over the leaderboards, from their change-country button.
