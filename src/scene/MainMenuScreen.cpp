@@ -5,8 +5,11 @@
 #include "core/SettingsMenu.h"
 #include "core/StackItemsButton.h"
 #include "meta/AchievementPanel.h"
+#include "meta/AlbumPanel.h"
 #include "meta/CurrentBalanceView.h"
 #include "meta/DailyRewardsHomeScreen.h"
+#include "meta/ItemPanel.h"
+#include "meta/SkinPanel.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/Engine.h"
@@ -429,9 +432,10 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
 
     RectTransform& ship = PanelArea(area, "ShipPanel");
     const CharacterPages pages = BuildShipPanel(m, ship);
-    BuildSkinsPanel(scene, ui, pages.crew);
-    BuildUpgradesPanel(scene, ui, pages.upgrades);
-    BuildAlbumPanel(scene, ui, pages.album);
+    // Each list opens the buy-gems prompt when the player cannot afford what they picked.
+    BuildSkinsPanel(scene, ui, pages.crew).menuPanels = &tabs;
+    BuildUpgradesPanel(scene, ui, pages.upgrades).menuPanels = &tabs;
+    BuildAlbumPanel(scene, ui, pages.album).openBuyGemsPanel = [&tabs] { tabs.OpenBuyGemsPanelMainMenu(); };
     tabs.panels.push_back(&ship.gameObject());
 
     RectTransform& achievements = PanelArea(area, "AchievementsPanel");
