@@ -256,6 +256,34 @@ TEST(ItemPanel, ShowsTheLevelsTheLoginFetchedAndKeepsThemInTheSave) {
     }
 }
 
+/// How many lines of the server's log hold `text`.
+std::size_t Lines(const std::string& log, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ItemUpgradeController, AFetchRefusedForItsTokenRecoversItAndMergesTheLevels) {
+    UpgradesWorld world;
+    world.SignInWithGems(0);
+    world.upgrades.itemsUpgradeInfo = GameItems();
+    world.Item(kShield).currentItemNoOfSlots = 4;
+    // A token the server no longer takes, as after a long pause.
+    world.back.loginInfo.loginResponse.access_token = "expired";
+    world.back.backTokenInfo.refreshTokenResponse.access_token = "";
+    world.back.jwtAccess = "expired";
+
+    world.upgrades.LoadUpgradesInfoFromBack();
+    ASSERT_TRUE(world.FramesUntil([&] { return world.Item(kShield).itemUserId != 0; })) << world.ServerLog();
+    EXPECT_EQ(world.Item(kShield).currentItemNoOfSlots, 2);
+    EXPECT_EQ(world.upgrades.itemBackErrorCounter, 0);
+    const std::string log = world.ServerLog();
+    EXPECT_EQ(Lines(log, "GET /api/v1/items 401"), 1u) << log;
+    EXPECT_EQ(Lines(log, "GET /api/v1/items 200"), 2u) << "the login's fetch and the repeated one\n" << log;
+}
+
 TEST(ItemPanel, APurchaseWithTheExactPriceTakesTheGemsAndFillsTheNextSlot) {
     UpgradesWorld world;
     world.SignInWithGems(80);
@@ -370,12 +398,8 @@ TEST(ItemPanel, APurchaseTheServerRefusesIsTriedFourTimesThenTheGemsAndLevelStay
     EXPECT_TRUE(world.panel.unlockButton->interactable());
     EXPECT_EQ(world.Balance(), 220);
     const std::string log = world.ServerLog();
-    std::size_t tries = 0;
-    for (std::size_t at = log.find("upgrade-item"); at != std::string::npos;
-         at = log.find("upgrade-item", at + 1)) {
-        ++tries;
-    }
-    EXPECT_EQ(tries, 5u) << "one purchase, then the refused one and its three repeats\n" << log;
+    EXPECT_EQ(Lines(log, "upgrade-item"), 5u) << "one purchase, then the refused one and its three repeats\n"
+                                              << log;
 }
 
 TEST(ItemPanel, ABoughtSlotHoldsOneMoreChargeInTheNextRun) {
