@@ -175,10 +175,14 @@ Platform::Routine BackController::GetUserInfo(bool raiseOnUserLoggedInBack, Acti
     MarkBackendLogin(true);
     // The newest pair the backend issued this session (a refresh's after the login it renewed),
     // so the pair saved is one the backend still takes: the login's refresh token is spent once a
-    // refresh has rotated it. Without a login or refresh since the app started both are "": the
-    // live tokens are emptied, and the next failing request recovers them with the refresh token.
-    jwtAccess = issuedAccess;
-    jwtRefresh = issuedRefresh;
+    // refresh has rotated it. Without a login or refresh since the app started, the saved pair
+    // that just answered stays in use: emptying it would send the requests that follow the
+    // profile without a token, and their recoveries would race each other to rotate the one
+    // refresh token, the losers signing the player in again from scratch.
+    if (!issuedAccess.empty() && !issuedRefresh.empty()) {
+        jwtAccess = issuedAccess;
+        jwtRefresh = issuedRefresh;
+    }
     Run(onSuccess);
     if (raiseOnUserLoggedInBack) {
         NetworkEvents::RaiseOnUserLoggedInBack();

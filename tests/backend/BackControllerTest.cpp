@@ -247,15 +247,23 @@ TEST(BackController, AStartWithSavedTokensRecoversWithTheSavedRefreshToken) {
     ASSERT_TRUE(w.Settle(first));
     EXPECT_EQ(first.successes, 1);
     EXPECT_EQ(w.back.loginInfo.loginResponse.user.username, "ada");
-    EXPECT_EQ(w.back.jwtAccess, "") << "no login response yet: the live tokens are emptied";
-    EXPECT_EQ(w.back.jwtRefresh, "");
+    EXPECT_EQ(w.back.jwtAccess, "saved-access-token-1") << "no newer pair this start: the saved one stays";
+    EXPECT_EQ(w.back.jwtRefresh, "saved-refresh-token-1");
 
+    // The requests that follow the profile carry it: emptied, each would fail and start a
+    // recovery of its own, and the recoveries would race to rotate the one refresh token.
     Outcome next;
     w.back.StartRoutine(w.back.GetUserInfo(false, next.Error(), next.Success()));
     ASSERT_TRUE(w.Settle(next));
-    EXPECT_EQ(next.errors, 1);
-    // The server trims the header: "Bearer " with nothing after it.
-    EXPECT_EQ(w.server.Requests().back().Header("authorization"), "Bearer");
+    EXPECT_EQ(next.successes, 1);
+    EXPECT_EQ(w.server.Requests().back().Header("authorization"), "Bearer saved-access-token-1");
+
+    // Once the backend no longer takes the access token, the recovery uses the saved refresh one.
+    w.back.jwtAccess = "expired-access-token";
+    Outcome refused;
+    w.back.StartRoutine(w.back.GetUserInfo(false, refused.Error(), refused.Success()));
+    ASSERT_TRUE(w.Settle(refused));
+    EXPECT_EQ(refused.errors, 1);
 
     Outcome recovery;
     w.back.StartRoutine(w.back.RefreshJwt(false, recovery.Success(), recovery.Error()));
