@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,8 +17,11 @@ class TempFolder {
 public:
     TempFolder() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string(test->test_suite_name()) + "_" + test->name() + "_" + std::to_string(::getpid());
+        // Numbered too: a test with two folders (a server's and a game's) must not get the same
+        // one twice, or making the second would empty the first under whoever uses it.
+        static std::atomic<int> made{0};
+        std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" +
+                           std::to_string(::getpid()) + "_" + std::to_string(made++);
         root = std::filesystem::path(::testing::TempDir()) / name;
         std::error_code code;
         std::filesystem::remove_all(root, code);
