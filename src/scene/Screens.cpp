@@ -28,6 +28,7 @@
 #include "meta/AchievementController.h"
 #include "meta/CurrentBalanceView.h"
 #include "meta/SkinController.h"
+#include "meta/StarHuntController.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/scene/GameObject.h"
@@ -50,6 +51,7 @@
 #include "scene/MainMenuScreen.h"
 #include "scene/ScreenParts.h"
 #include "scene/SkinsScreen.h"
+#include "scene/StarHuntScreen.h"
 #include "services/AdsController.h"
 #include "services/InAppRatingController.h"
 #include "spawning/TutorialController.h"
@@ -188,6 +190,15 @@ void BuildHome(Screens& s) {
     Put(boards, Anchor::Bottom, {430, 175});
     s.achievementsShortCut = &achievements;
     s.leaderboardsShortCut = &boards;
+    // The star hunt's button at the top left, beside the logo, and its event screen.
+    RectTransform& huntSlot = UiBuilder::Element(root, "StarHuntSlot", {460, 260});
+    UiBuilder::Place(huntSlot, Anchor::TopLeft, {20, -30});
+    StarHuntScreen hunt = BuildStarHuntScreen(s.scene, s.ui, kHomeOrder + 2);
+    StarHuntHomeButton huntButton = BuildStarHuntHomeButton(s.scene, s.ui, huntSlot, &hunt.board);
+    auto& hunts =
+        s.scene.CreateObject("StarHuntController").AddComponent<NS_Core::NS_Singleton::StarHuntController>();
+    hunts.timersToUpdate = {&hunt.countdown, &huntButton.countdown};
+    s.canvases.starHuntCanvas = &hunt.canvas.gameObject();
 
     Text& hint =
         s.ui.Label(root, "Hold the left half (Space) to fly, the right half (J) to shoot; 1-5 use power-ups",
