@@ -258,16 +258,19 @@ StarHuntHomeButton BuildStarHuntHomeButton(Platform::Scene& scene, const UiBuild
     Inset(content, 24, 110, 24, 20);
     auto& group = content.gameObject().AddComponent<Platform::CanvasGroup>();
     button.starHuntCanvasGroups.push_back(&group);
-    button.username = &LabelAt(ui, content, "", Role::Body, Anchor::TopLeft, {0, 0}, {320, 56}, std::nullopt,
+    // Body-sized, so that the name, the rank and the score fit a button beside the home logo.
+    button.username = &LabelAt(ui, content, "", Role::Body, Anchor::TopLeft, {0, 0}, {230, 56}, std::nullopt,
                                Text::Anchor::MiddleLeft);
-    button.userStarHuntPosition = &LabelAt(ui, content, "POS. 0", Role::Heading, Anchor::TopRight, {0, 0},
+    button.userStarHuntPosition = &LabelAt(ui, content, "POS. 0", Role::Body, Anchor::TopRight, {0, 0},
                                            {180, 56}, ui.theme().accent, Text::Anchor::MiddleRight);
-    button.starHuntCurrentHighScore = &LabelAt(ui, content, "0", Role::Heading, Anchor::BottomLeft, {56, 0},
-                                               {200, 56}, ui.theme().star, Text::Anchor::MiddleLeft);
+    button.userStarHuntPosition->bold = true;
+    button.starHuntCurrentHighScore = &LabelAt(ui, content, "0", Role::Body, Anchor::BottomLeft, {56, 0},
+                                               {140, 56}, ui.theme().star, Text::Anchor::MiddleLeft);
+    button.starHuntCurrentHighScore->bold = true;
     Image& small = Art(content, "ScoreStar", &sprites.Get("ui_icon_star"), {44, 44});
     UiBuilder::Place(RectOf(small), Anchor::BottomLeft, {0, 6});
-    Text& countdown = LabelAt(ui, content, "0D / 0H / 0MIN", Role::Body, Anchor::BottomRight, {0, 0},
-                              {280, 56}, ui.theme().textSecondary, Text::Anchor::MiddleRight);
+    Text& countdown = LabelAt(ui, content, "0D / 0H / 0MIN", Role::Caption, Anchor::BottomRight, {0, 0},
+                              {260, 56}, ui.theme().textSecondary, Text::Anchor::MiddleRight);
     button.starHuntTimelapse = &countdown;
 
     // The panels that take the content's place.

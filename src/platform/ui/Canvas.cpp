@@ -111,8 +111,11 @@ void Canvas::Layout() {
     layoutDirty = false;
     laidScreen = size();
     ++passes;
-    rectTransform->SetLaidOut({0, 0}, laidScreen);
-    LayoutChildren(*rectTransform);
+    // A canvas built switched off has not woken yet; a board inside it may still ask for its
+    // layout (to centre a row), so the rectangle is looked up here too.
+    RectTransform& root = rect();
+    root.SetLaidOut({0, 0}, laidScreen);
+    LayoutChildren(root);
     // Fitters and groups may have marked the layout while it ran; their changes are in already.
     layoutDirty = false;
 }
