@@ -2,6 +2,7 @@
 
 #include "meta/CurrencyFillAnimator.h"
 #include "meta/DailyRewardItem.h"
+#include "meta/DailyRewardsController.h"
 #include "meta/DailyRewardsHomeScreen.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
@@ -88,7 +89,7 @@ RewardArea BuildRewardArea(const UiBuilder& ui, Platform::SpriteLibrary& sprites
     UiBuilder::Place(gems, Anchor::Center, {0, -40 * scale});
     result.starGroup = Part(ui, stars, "Star", &sprites.Get("ui_icon_star"), theme.star, 0, scale);
     result.gemGroup = Part(ui, gems, "Gem", &sprites.Get("ui_icon_gem"), theme.gem, 0, scale);
-    RectTransform& divider = UiBuilder::Element(area, "Divider", {60 * scale, 30 * scale});
+    RectTransform& divider = UiBuilder::Element(area, "Divider", {60 * scale, 44 * scale});
     UiBuilder::Place(divider, Anchor::Center);
     Text& plus = ui.Label(divider, "+", Role::Caption, theme.textSecondary);
     plus.fontSize = static_cast<int>(34 * scale);
@@ -219,6 +220,12 @@ DailyRewardsHomeScreen& BuildDailyRewardsPanel(Platform::Scene& scene, const UiB
         item->currencyFillAnimator = &flight;
     }
     screen.dailyRewardClaimFrame = &frame;
+    // The tab is usually built hidden, and a hidden screen does not wake to register itself; the
+    // streak asks it for the week's details at sign-in all the same.
+    if (NS_Core::NS_Singleton::DailyRewardsController* daily =
+            NS_Core::NS_Singleton::DailyRewardsController::controller) {
+        daily->dailyRewardsHomeScreen = &screen;
+    }
     return screen;
 }
 

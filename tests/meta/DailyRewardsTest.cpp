@@ -69,7 +69,12 @@ struct DailyServer {
     TestSupport::ServerProcess server{ASTRONAUT_SERVER_EXECUTABLE,
                                       {"--listen", "127.0.0.1:0", "--database",
                                        data.folder.File("server.sqlite").string(), "--catalogue",
-                                       catalogue.string(), "--threads", "2", "--logins-per-minute", "100"},
+                                       catalogue.string(), "--threads", "1", "--logins-per-minute", "100",
+                                       // One thread: the game sends the streak day and its moment
+                                       // together, and the server's two handlers each rewrite the
+                                       // whole streak record, so on two threads one can undo the other.
+                                       // The tests poll the clock and start many times a minute.
+                                       "--calls-per-minute", "100000"},
                                       data.folder.File("server.log").string()};
 
     std::filesystem::path WriteCatalogue() {
@@ -87,8 +92,8 @@ struct DailyServer {
                    "prizes": [{"fromRank": 1, "toRank": 1, "gems": 100}]})";
         return copy;
     }
-    /// The server's time at the latest start of the game; the server lets the streak move once
-    /// a second at most, so each start begins in a later second than the one before.
+    /// The server's time at the latest start of the game, or of its posts; the server lets the
+    /// streak move once a second at most, so each start begins two seconds after the one before.
     TimeController::DateTime lastStart{};
 
     std::string Log() const {
@@ -111,7 +116,11 @@ struct Session : TestSupport::TestWorld {
     SaveDataController& save = Create("SaveDataController").AddComponent<SaveDataController>();
     DailyRewardsController& daily = Create("DailyRewardsController").AddComponent<DailyRewardsController>();
     DailyRewardsHomeScreen* screen = nullptr;
+    /// The menu's tab that holds the screen, hidden until `screen` is shown.
+    Platform::GameObject* tab = nullptr;
     DailyServer& server;
+    /// The server's time as this start fetched it, before any move of the clock.
+    TimeController::DateTime startedAt{};
 
     Session(DailyServer& s, const std::string& player, bool withScreen = false) : server(s) {
         BackController::BaseUrl.clear();
@@ -127,16 +136,22 @@ struct Session : TestSupport::TestWorld {
             Platform::RectTransform& area = Platform::UiBuilder::Element(canvas.rect(), "DailyRewardsTab");
             Platform::UiBuilder::Place(area, Platform::UiBuilder::Anchor::Stretch, {0, -90},
                                        Platform::Vector2{-80, -220});
+            // Hidden, as the menu's tabs are until one is chosen.
+            tab = &area.gameObject();
+            tab->SetActive(false);
             screen = &Scene::BuildDailyRewardsPanel(scene, Platform::UiBuilder{}, area);
         }
         time = &Create("TimeController").AddComponent<TimeController>();
         EXPECT_TRUE(FramesUntil([this] { return time->hasCurrentDateTime; })) << server.Log();
         // The server's own clock, not a sleep: asked again until its second has changed.
-        while (time->hasCurrentDateTime && time->currentDateTime <= server.lastStart) {
+        // The posts of one start may fall either side of a second's end, so a whole second more.
+        while (time->hasCurrentDateTime &&
+               time->currentDateTime <= server.lastStart + std::chrono::seconds(1)) {
             time->GetServerTime();
             EXPECT_TRUE(FramesUntil([] { return true; }));
         }
         server.lastStart = time->currentDateTime;
+        startedAt = time->currentDateTime;
     }
     ~Session() { BackController::BaseUrl.clear(); }
 
@@ -158,10 +173,21 @@ struct Session : TestSupport::TestWorld {
         back.StartRoutine(back.LoginOrRegisterToBack(outcome.Success(), outcome.Error()));
         ASSERT_TRUE(FramesUntil([&] { return outcome.done(); }));
         ASSERT_EQ(outcome.successes, 1) << back.loginInfo.responseJson << server.Log();
-        // A few idle frames: each answer may start the next request only in the frame after it.
-        for (int i = 0; i < 5; ++i) {
-            ASSERT_TRUE(FramesUntil([] { return true; }));
+        // The streak's chain ends with the previous moment known and the decision's posts sent.
+        ASSERT_TRUE(FramesUntil([this] { return daily.hasPreviousLoginDate; })) << server.Log();
+        ASSERT_TRUE(Settle());
+    }
+    /// Frames until no request has been in flight for 20 frames in a row: an answer may start
+    /// the next request of a chain only a frame or two after it arrives.
+    bool Settle() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const Platform::WebClient& web = Platform::WebClient::Of(engine);
+        int idle = 0;
+        while (idle < 20 && std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+            idle = web.inFlight() == 0 ? idle + 1 : 0;
         }
+        return idle >= 20;
     }
     /// A GET to the server with this session's token; the answer's text.
     std::string Get(const char* path) {
@@ -194,10 +220,7 @@ struct Session : TestSupport::TestWorld {
     bool Claim(int day) {
         bool completed = false;
         screen->ClaimAchievementBack(day, [&completed] { completed = true; });
-        EXPECT_TRUE(FramesUntil([] { return true; }));
-        for (int i = 0; i < 10 && !completed; ++i) {
-            EXPECT_TRUE(FramesUntil([] { return true; }));
-        }
+        EXPECT_TRUE(Settle());
         return completed;
     }
 };
@@ -285,7 +308,10 @@ TEST(DailyRewardsStreak, EachStartDecidesTheDayByWholeDaysOfTheBackendClock) {
                     // Nothing was posted: the streak's moment is the one the start before left.
                     EXPECT_EQ(previousLoginAfter, previousLoginBefore);
                 } else {
-                    EXPECT_NE(previousLoginAfter, previousLoginBefore);
+                    // Posted by this start: the server took the moment at its own clock.
+                    const auto posted = TimeController::ParseDateTime(previousLoginAfter);
+                    ASSERT_TRUE(posted.has_value()) << previousLoginAfter;
+                    EXPECT_GE(*posted, session.startedAt);
                 }
             }
             dayBefore = dayAfter;
@@ -370,9 +396,7 @@ TEST(DailyRewardsClaim, AClaimWhoseAnswerIsLostIsSentAgainAndPaidOnce) {
 
     DailyRewardItem& tile = *session.screen->dailyRewardItems.at(0);
     tile.OnClickClaimButton();
-    for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(session.FramesUntil([] { return true; }));
-    }
+    ASSERT_TRUE(session.Settle());
     EXPECT_EQ(claims, 2);
     EXPECT_TRUE(session.screen->dailyRewardsClaimDetails.at(0).isClaimed);
     EXPECT_TRUE(tile.statusText->gameObject().activeSelf());
@@ -429,5 +453,25 @@ TEST(DailyRewardsScreen, TilesShowClaimedClaimableAndLaterDays) {
             }
         }
         EXPECT_TRUE(session.screen->HasClaim());
+
+        // The home button is bright while day 3 waits, and dim once its claim is accepted.
+        Platform::Canvas& home = Platform::UiBuilder::MakeCanvas(session.scene, "HomeCanvas", 10);
+        Platform::RectTransform& slot = Platform::UiBuilder::Element(home.rect(), "DailySlot", {160, 160});
+        Platform::Button& button =
+            Scene::BuildDailyRewardsHomeButton(session.scene, Platform::UiBuilder{}, slot, *session.screen);
+        ASSERT_TRUE(session.FramesUntil([] { return true; }));
+        const auto* mark = button.gameObject().GetComponent<NS_Core::DailyRewardsHomeScreenButton>();
+        ASSERT_NE(mark->icon, nullptr);
+        EXPECT_EQ(mark->icon->sprite, assets.DailyRewardsActiveIcon());
+        session.tab->SetActive(true);
+        ASSERT_TRUE(session.FramesUntil([] { return true; }));
+        DailyRewardItem& today = *session.screen->dailyRewardItems[2];
+        today.claimRewardButton->Press();
+        EXPECT_TRUE(session.screen->GetDailyRewardClaimFrame()->gameObject().activeSelf());
+        ASSERT_TRUE(session.Settle());
+        EXPECT_EQ(today.statusText->text(), DailyRewardItem::kClaimedText);
+        EXPECT_FALSE(session.screen->HasClaim());
+        session.screen->OnClickBackButton();
+        EXPECT_EQ(mark->icon->sprite, assets.DailyRewardsInactiveIcon());
     }
 }
