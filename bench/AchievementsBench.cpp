@@ -154,14 +154,9 @@ struct IconServer {
 
 /// Writes `name` into the folder ACHIEVEMENTS_SHOTS names, when it names one.
 void Shot(Platform::Engine& engine, const char* name) {
-    const char* folder = std::getenv("ACHIEVEMENTS_SHOTS");
-    if (folder == nullptr || *folder == '\0') {
-        return;
-    }
-    std::string error;
-    const std::filesystem::path path = std::filesystem::path(folder) / name;
-    if (!Platform::RenderWorld::Of(engine).backend()->SaveScreenshot(path, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const std::filesystem::path folder = ShotsFolder("ACHIEVEMENTS_SHOTS");
+    if (!folder.empty()) {
+        SaveShot(engine, folder / name);
     }
 }
 
@@ -173,15 +168,8 @@ void Shot(Platform::Engine& engine, const char* name) {
 //   ACHIEVEMENTS_SHOTS=/tmp ACHIEVEMENTS_WINDOW=720x1280 xvfb-run -a -s "-screen 0 2600x2000x24"
 //     env SDL_RENDER_DRIVER=software build/release/bench/astronaut_bench --benchmark_filter=Achievements
 static void BM_AchievementsTabInWindow(benchmark::State& state) {
-    Platform::WindowSettings settings;
-    settings.vsync = false;
-    if (const char* size = std::getenv("ACHIEVEMENTS_WINDOW")) {
-        std::sscanf(size, "%dx%d", &settings.width, &settings.height);
-    }
-    std::string error;
-    std::unique_ptr<Platform::SdlWindow> window = Platform::CreateSdlWindow(settings, error);
+    std::unique_ptr<Platform::SdlWindow> window = OpenBenchWindow(state, "ACHIEVEMENTS_WINDOW");
     if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
         return;
     }
     {

@@ -148,10 +148,7 @@ void Shot(Platform::Engine& engine, Platform::SdlWindow& window, const std::file
         engine.RunFrame(1.0 / 60.0);
         window.Present();
     }
-    std::string error;
-    if (!Platform::RenderWorld::Of(engine).backend()->SaveScreenshot(path, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-    }
+    SaveShot(engine, path);
 }
 
 } // namespace
@@ -167,17 +164,9 @@ static void BM_AlbumShots(benchmark::State& state) {
         state.SkipWithError("ALBUM_SHOTS is not set");
         return;
     }
-    Platform::WindowSettings settings;
-    settings.vsync = false;
-    std::string size = "1280x720";
-    if (const char* given = std::getenv("ALBUM_WINDOW")) {
-        size = given;
-        std::sscanf(given, "%dx%d", &settings.width, &settings.height);
-    }
-    std::string error;
-    std::unique_ptr<Platform::SdlWindow> window = Platform::CreateSdlWindow(settings, error);
+    const std::string size = BenchWindowSize("ALBUM_WINDOW");
+    std::unique_ptr<Platform::SdlWindow> window = OpenBenchWindow(state, "ALBUM_WINDOW");
     if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
         return;
     }
     const std::filesystem::path out(folder);

@@ -38,14 +38,9 @@ void DailyFrames(Platform::Engine& engine, Platform::SdlWindow& window, int coun
 
 /// Writes `name` into the folder DAILY_SHOTS names, when it names one.
 void DailyShot(Platform::Engine& engine, const char* name) {
-    const char* folder = std::getenv("DAILY_SHOTS");
-    if (folder == nullptr || *folder == '\0') {
-        return;
-    }
-    std::string error;
-    if (!Platform::RenderWorld::Of(engine).backend()->SaveScreenshot(std::filesystem::path(folder) / name,
-                                                                     error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const std::filesystem::path folder = ShotsFolder("DAILY_SHOTS");
+    if (!folder.empty()) {
+        SaveShot(engine, folder / name);
     }
 }
 
@@ -58,15 +53,8 @@ void DailyShot(Platform::Engine& engine, const char* name) {
 //   DAILY_SHOTS=/tmp DAILY_WINDOW=720x1280 xvfb-run -a -s "-screen 0 2600x2000x24"
 //     env SDL_RENDER_DRIVER=software build/release/bench/astronaut_bench --benchmark_filter=DailyRewards
 static void BM_DailyRewardsTabInWindow(benchmark::State& state) {
-    Platform::WindowSettings settings;
-    settings.vsync = false;
-    if (const char* size = std::getenv("DAILY_WINDOW")) {
-        std::sscanf(size, "%dx%d", &settings.width, &settings.height);
-    }
-    std::string error;
-    std::unique_ptr<Platform::SdlWindow> window = Platform::CreateSdlWindow(settings, error);
+    std::unique_ptr<Platform::SdlWindow> window = OpenBenchWindow(state, "DAILY_WINDOW");
     if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
         return;
     }
     {

@@ -82,14 +82,9 @@ void Frames(Platform::Engine& engine, Platform::SdlWindow& window, int count) {
 
 /// Writes `name` into the folder SKINS_SHOTS names, when it names one.
 void Shot(Platform::Engine& engine, const std::string& name) {
-    const char* folder = std::getenv("SKINS_SHOTS");
-    if (folder == nullptr || *folder == '\0') {
-        return;
-    }
-    std::string error;
-    if (!Platform::RenderWorld::Of(engine).backend()->SaveScreenshot(std::filesystem::path(folder) / name,
-                                                                     error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const std::filesystem::path folder = ShotsFolder("SKINS_SHOTS");
+    if (!folder.empty()) {
+        SaveShot(engine, folder / name);
     }
 }
 
@@ -102,15 +97,8 @@ void Shot(Platform::Engine& engine, const std::string& name) {
 //   SKINS_SHOTS=/tmp SKINS_WINDOW=720x1280 xvfb-run -a -s "-screen 0 2600x2000x24"
 //     env SDL_RENDER_DRIVER=software build/release/bench/astronaut_bench --benchmark_filter=Skins
 static void BM_SkinsPanelInWindow(benchmark::State& state) {
-    Platform::WindowSettings settings;
-    settings.vsync = false;
-    if (const char* size = std::getenv("SKINS_WINDOW")) {
-        std::sscanf(size, "%dx%d", &settings.width, &settings.height);
-    }
-    std::string error;
-    std::unique_ptr<Platform::SdlWindow> window = Platform::CreateSdlWindow(settings, error);
+    std::unique_ptr<Platform::SdlWindow> window = OpenBenchWindow(state, "SKINS_WINDOW");
     if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
         return;
     }
     {
@@ -129,7 +117,7 @@ static void BM_SkinsPanelInWindow(benchmark::State& state) {
             skins.spriteResolvers[i]->SetCategoryAndLabel(Scene::kSkinCategories[i % 4], "nebula");
         }
         Frames(engine, *window, 3);
-        const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+        const std::string size = BenchWindowSize("SKINS_WINDOW");
         Shot(engine, "skin-worn-" + size + ".png");
 
         Platform::Canvas& canvas = Platform::UiBuilder::MakeCanvas(scene, "MainMenuCanvas", 15);

@@ -118,10 +118,7 @@ void Shot(Platform::Engine& engine, Platform::SdlWindow& window, const std::file
         engine.RunFrame(kFrame);
         window.Present();
     }
-    std::string error;
-    if (!Platform::RenderWorld::Of(engine).backend()->SaveScreenshot(path, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-    }
+    SaveShot(engine, path);
 }
 
 /// The event screen and the home button drawn into a window without a server: the hunt's state
@@ -185,17 +182,9 @@ static void BM_StarHuntShots(benchmark::State& state) {
         state.SkipWithError("STARHUNT_SHOTS is not set");
         return;
     }
-    Platform::WindowSettings settings;
-    settings.vsync = false;
-    std::string size = "1280x720";
-    if (const char* given = std::getenv("STARHUNT_WINDOW")) {
-        size = given;
-        std::sscanf(given, "%dx%d", &settings.width, &settings.height);
-    }
-    std::string error;
-    std::unique_ptr<Platform::SdlWindow> window = Platform::CreateSdlWindow(settings, error);
+    const std::string size = BenchWindowSize("STARHUNT_WINDOW");
+    std::unique_ptr<Platform::SdlWindow> window = OpenBenchWindow(state, "STARHUNT_WINDOW");
     if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
         return;
     }
     const std::filesystem::path out(folder);

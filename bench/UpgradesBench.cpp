@@ -78,14 +78,9 @@ void Frames(Platform::Engine& engine, Platform::SdlWindow& window, int count) {
 
 /// Writes `name` into the folder UPGRADES_SHOTS names, when it names one.
 void Shot(Platform::Engine& engine, const std::string& name) {
-    const char* folder = std::getenv("UPGRADES_SHOTS");
-    if (folder == nullptr || *folder == '\0') {
-        return;
-    }
-    std::string error;
-    const std::filesystem::path path = std::filesystem::path(folder) / name;
-    if (!Platform::RenderWorld::Of(engine).backend()->SaveScreenshot(path, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const std::filesystem::path folder = ShotsFolder("UPGRADES_SHOTS");
+    if (!folder.empty()) {
+        SaveShot(engine, folder / name);
     }
 }
 
@@ -97,22 +92,15 @@ void Shot(Platform::Engine& engine, const std::string& name) {
 //   UPGRADES_SHOTS=/tmp UPGRADES_WINDOW=720x1280 xvfb-run -a -s "-screen 0 2600x2000x24"
 //     env SDL_RENDER_DRIVER=software build/release/bench/astronaut_bench --benchmark_filter=Upgrades
 static void BM_UpgradesPageInWindow(benchmark::State& state) {
-    Platform::WindowSettings settings;
-    settings.vsync = false;
-    if (const char* size = std::getenv("UPGRADES_WINDOW")) {
-        std::sscanf(size, "%dx%d", &settings.width, &settings.height);
-    }
-    std::string error;
-    std::unique_ptr<Platform::SdlWindow> window = Platform::CreateSdlWindow(settings, error);
+    std::unique_ptr<Platform::SdlWindow> window = OpenBenchWindow(state, "UPGRADES_WINDOW");
     if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
         return;
     }
     {
         Platform::Engine engine;
         DrawInto(engine, *window);
         UpgradesPage page(engine.CreateScene(1, "bench"));
-        const std::string shape = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+        const std::string shape = BenchWindowSize("UPGRADES_WINDOW");
         Frames(engine, *window, 10);
         page.panel->SelectItem(0);
         Frames(engine, *window, 10);
