@@ -143,14 +143,6 @@ struct AlbumWorld {
     }
 };
 
-void Shot(Platform::Engine& engine, Platform::SdlWindow& window, const std::filesystem::path& path) {
-    for (int i = 0; i < 20; ++i) {
-        engine.RunFrame(1.0 / 60.0);
-        window.Present();
-    }
-    SaveShot(engine, path);
-}
-
 } // namespace
 
 // With ALBUM_SHOTS=<folder>, pictures of the album page in a window of ALBUM_WINDOW (WIDTHxHEIGHT,
@@ -180,9 +172,9 @@ static void BM_AlbumShots(benchmark::State& state) {
         world.Settle();
         world.Press(0);
         world.Press(2);
-        Shot(world.engine, *window, out / ("album-" + size + ".png"));
+        SettleAndShoot(world.engine, *window, out / ("album-" + size + ".png"));
         world.Press(2);
-        Shot(world.engine, *window, out / ("album-wallpaper-" + size + ".png"));
+        SettleAndShoot(world.engine, *window, out / ("album-wallpaper-" + size + ".png"));
     }
 }
 BENCHMARK(BM_AlbumShots)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -63,3 +63,14 @@ inline Platform::RenderWorld& DrawInto(Platform::Engine& engine, Platform::SdlWi
     render.sprites().LoadAll();
     return render;
 }
+
+/// Twenty frames drawn into `window` (so what was just switched on has settled), then the last
+/// one saved to `path` (SaveShot).
+inline void SettleAndShoot(Platform::Engine& engine, Platform::SdlWindow& window,
+                           const std::filesystem::path& path) {
+    for (int i = 0; i < 20; ++i) {
+        engine.RunFrame(1.0 / 60.0);
+        window.Present();
+    }
+    SaveShot(engine, path);
+}

@@ -282,14 +282,6 @@ void ScrollGlobalBoard(benchmark::State& state, Platform::SdlWindow* window) {
     state.counters["still_allocs/frame"] = steadyAllocations;
 }
 
-void Shot(Platform::Engine& engine, Platform::SdlWindow& window, const std::filesystem::path& path) {
-    for (int i = 0; i < 20; ++i) {
-        engine.RunFrame(1.0 / 60.0);
-        window.Present();
-    }
-    SaveShot(engine, path);
-}
-
 } // namespace
 
 // Scrolling the global board's 200 rows with flags, headless (the game's own work without a
@@ -336,9 +328,9 @@ static void BM_LeaderboardShots(benchmark::State& state) {
             BoardWorld world(server.server->Url(), window.get());
             if (!ended) {
                 world.Open();
-                Shot(world.engine, *window, name("league-signed-out"));
+                SettleAndShoot(world.engine, *window, name("league-signed-out"));
                 world.Press(1);
-                Shot(world.engine, *window, name("global-signed-out"));
+                SettleAndShoot(world.engine, *window, name("global-signed-out"));
                 world.panel->SetActive(false);
             }
             for (int i = 0; i < 20; ++i) {
@@ -348,14 +340,14 @@ static void BM_LeaderboardShots(benchmark::State& state) {
             }
             world.Open();
             // An ended week shows its final standings with their prizes and relegation marks.
-            Shot(world.engine, *window, name(ended ? "league-final-standings" : "league"));
+            SettleAndShoot(world.engine, *window, name(ended ? "league-final-standings" : "league"));
             if (ended) {
                 continue;
             }
             world.Press(1);
-            Shot(world.engine, *window, name("global"));
+            SettleAndShoot(world.engine, *window, name("global"));
             world.Press(2);
-            Shot(world.engine, *window, name("country"));
+            SettleAndShoot(world.engine, *window, name("country"));
         }
     }
 }

@@ -113,14 +113,6 @@ BENCHMARK(BM_StarHuntRun);
 
 namespace {
 
-void Shot(Platform::Engine& engine, Platform::SdlWindow& window, const std::filesystem::path& path) {
-    for (int i = 0; i < 20; ++i) {
-        engine.RunFrame(kFrame);
-        window.Present();
-    }
-    SaveShot(engine, path);
-}
-
 /// The event screen and the home button drawn into a window without a server: the hunt's state
 /// and the profile are set as the server would have sent them.
 struct ShotWorld {
@@ -195,16 +187,16 @@ static void BM_StarHuntShots(benchmark::State& state) {
         ShotWorld world(*window);
         // Not connected: the internet watch is not in this world, so the button says sign in.
         world.Set(false, true, false, 3, 0);
-        Shot(world.engine, *window, name("button-no-internet"));
+        SettleAndShoot(world.engine, *window, name("button-no-internet"));
         [[maybe_unused]] Platform::HeadlessServices services = Platform::InstallHeadlessServices(true);
         world.scene.CreateObject("InternetController")
             .AddComponent<QuorvexAstronaut::NS_Core::NS_Singleton::InternetController>();
         world.Set(true, false, false, 0, 0);
-        Shot(world.engine, *window, name("button-starting-soon"));
+        SettleAndShoot(world.engine, *window, name("button-starting-soon"));
         world.Set(true, true, false, 7, 0);
-        Shot(world.engine, *window, name("button-running"));
+        SettleAndShoot(world.engine, *window, name("button-running"));
         world.Set(true, false, true, 2, 600);
-        Shot(world.engine, *window, name("button-prize"));
+        SettleAndShoot(world.engine, *window, name("button-prize"));
 
         // The event screen over the home screen; its board fetches nothing without a server.
         world.home->SetActive(false);
@@ -226,15 +218,15 @@ static void BM_StarHuntShots(benchmark::State& state) {
         world.Set(true, true, false, 7, 0);
         world.screen->canvas.gameObject().SetActive(false);
         world.screen->canvas.gameObject().SetActive(true);
-        Shot(world.engine, *window, name("screen-running"));
+        SettleAndShoot(world.engine, *window, name("screen-running"));
         world.screen->canvas.gameObject().SetActive(false);
         world.Set(true, false, true, 2, 600);
         world.screen->canvas.gameObject().SetActive(true);
-        Shot(world.engine, *window, name("screen-prize"));
+        SettleAndShoot(world.engine, *window, name("screen-prize"));
         world.screen->canvas.gameObject().SetActive(false);
         world.Set(true, false, true, 0, -1);
         world.screen->canvas.gameObject().SetActive(true);
-        Shot(world.engine, *window, name("screen-ended"));
+        SettleAndShoot(world.engine, *window, name("screen-ended"));
     }
 }
 BENCHMARK(BM_StarHuntShots)->Iterations(1)->Unit(benchmark::kMillisecond);
