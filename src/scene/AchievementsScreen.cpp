@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
 #include "scene/CurrencyFlight.h"
+#include "scene/ScreenParts.h"
 
 #include <optional>
 #include <string>
@@ -57,19 +58,6 @@ constexpr float kCountWidth = 170;
 /// Gem pictures of a claimed reward's flight; a bigger reward lands some of its gems unseen.
 constexpr int kFlyingGems = 12;
 
-RectTransform& RectOf(const Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
-
-/// A picture that takes no presses, fitted inside `size` with its proportions kept.
-Image& Picture(RectTransform& parent, const char* name, const Platform::Sprite* sprite, Vector2 size) {
-    RectTransform& rect = UiBuilder::Element(parent, name, size);
-    auto& image = rect.gameObject().AddComponent<Image>(sprite);
-    image.preserveAspect = true;
-    image.raycastTarget = false;
-    return image;
-}
-
 /// Spans `rect` across its parent from `left` to `right` in from the parent's edges, `height`
 /// high, its top `top` below the parent's top (or its bottom `-top` above the bottom when
 /// `fromBottom`).
@@ -97,7 +85,7 @@ Button& BuildClaimButton(const UiBuilder& ui, Platform::SpriteLibrary& sprites, 
     // A light label: an unavailable claim shows its reward in the label's colour, dimmed, and a
     // dark one would vanish into the card.
     look->label->color = ui.theme().text;
-    Image& dot = Picture(RectOf(claim), "Notification", &sprites.Get("ui_notification_dot"), {44, 44});
+    Image& dot = Art(RectOf(claim), "Notification", &sprites.Get("ui_notification_dot"), {44, 44});
     UiBuilder::Place(RectOf(dot), Anchor::TopRight, {14, 14});
     dot.gameObject().SetActive(false);
 
@@ -167,11 +155,11 @@ void BuildCard(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject
     auto& item = root.AddComponent<AchievementItem>();
     item.currencyFillAnimator = &flight;
 
-    Image& frame = Picture(card, "CupFrame", &sprites.Get(theme.slot.sprite), {156, 156});
+    Image& frame = Art(card, "CupFrame", &sprites.Get(theme.slot.sprite), {156, 156});
     frame.type = Image::Type::Sliced;
     frame.sliceBorder = theme.slot.border;
     UiBuilder::Place(RectOf(frame), Anchor::Left, {30, 0});
-    Image& cup = Picture(RectOf(frame), "Cup", &sprites.Get("ui_cup_outline"), {124, 124});
+    Image& cup = Art(RectOf(frame), "Cup", &sprites.Get("ui_cup_outline"), {124, 124});
     UiBuilder::Place(RectOf(cup), Anchor::Center);
     item.cupFrame = &frame;
     item.cup = &cup;
@@ -189,7 +177,7 @@ void BuildCard(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject
 
     RectTransform& reward = UiBuilder::Element(card, "Reward", {220, 90});
     UiBuilder::Place(reward, Anchor::Right, {-330, 0});
-    Image& gem = Picture(reward, "Gem", &sprites.Get("ui_icon_gem"), {72, 72});
+    Image& gem = Art(reward, "Gem", &sprites.Get("ui_icon_gem"), {72, 72});
     UiBuilder::Place(RectOf(gem), Anchor::Left, {10, 0});
     Text& amount = ui.Label(reward, "0", Role::Heading, theme.gem, Text::Anchor::MiddleLeft);
     UiBuilder::Place(RectOf(amount), Anchor::Left, {96, 0}, Vector2{124, 80});
@@ -215,9 +203,9 @@ AchievementPopUp& BuildPopUp(Platform::Scene& scene, const UiBuilder& ui, Platfo
     RectTransform& body = ui.Panel(root, {1040, 940});
     body.gameObject().SetName("AchievementPopUp");
     UiBuilder::Place(body, Anchor::Center, {0, -10});
-    Image& rays = Picture(body, "Rays", &sprites.Get("ui_popup_rays"), {600, 600});
+    Image& rays = Art(body, "Rays", &sprites.Get("ui_popup_rays"), {600, 600});
     UiBuilder::Place(RectOf(rays), Anchor::Center, {0, 190});
-    Image& icon = Picture(body, "Icon", &sprites.Get("ui_cup_full"), {280, 280});
+    Image& icon = Art(body, "Icon", &sprites.Get("ui_cup_full"), {280, 280});
     UiBuilder::Place(RectOf(icon), Anchor::Center, {0, 190});
 
     Text& name = ui.Label(body, "", Role::Heading);
@@ -226,7 +214,7 @@ AchievementPopUp& BuildPopUp(Platform::Scene& scene, const UiBuilder& ui, Platfo
 
     RectTransform& won = UiBuilder::Element(body, "Reward", {360, 100});
     UiBuilder::Place(won, Anchor::Center, {0, -200});
-    Image& gem = Picture(won, "Gem", &sprites.Get("ui_icon_gem"), {92, 92});
+    Image& gem = Art(won, "Gem", &sprites.Get("ui_icon_gem"), {92, 92});
     UiBuilder::Place(RectOf(gem), Anchor::Left, {40, 0});
     Text& amount = ui.Label(won, "+0", Role::Title, theme.gem, Text::Anchor::MiddleLeft);
     UiBuilder::Place(RectOf(amount), Anchor::Left, {150, 0}, Vector2{210, 100});

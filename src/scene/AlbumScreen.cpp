@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
+#include "scene/ScreenParts.h"
 
 #include <optional>
 
@@ -44,10 +45,6 @@ constexpr float kCellHeight = kThumbHeight + 12 + kButtonHeight;
 constexpr float kHeaderHeight = 84;
 /// The share of the page's width the grid takes; the full picture has the rest.
 constexpr float kGridShare = 0.66f;
-
-RectTransform& RectOf(const Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
 
 /// Anchors `rect` to the horizontal band `fromX`..`toX` (shares of the parent's width) below the
 /// header, inset by `inset` on every side.

@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
 #include "scene/CurrencyFlight.h"
+#include "scene/ScreenParts.h"
 
 #include <string>
 #include <vector>
@@ -45,18 +46,6 @@ constexpr Color kBackdrop{0.02f, 0.03f, 0.1f, 0.86f};
 /// Gem pictures of a claim's flight; a bigger reward lands some of its gems unseen.
 constexpr int kFlyingGems = 12;
 
-RectTransform& RectOf(const Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
-
-Image& Picture(RectTransform& parent, const char* name, const Platform::Sprite* sprite, Vector2 size) {
-    RectTransform& rect = UiBuilder::Element(parent, name, size);
-    auto& image = rect.gameObject().AddComponent<Image>(sprite);
-    image.preserveAspect = true;
-    image.raycastTarget = false;
-    return image;
-}
-
 /// One currency's part of a reward area: the amount (element 0) and its icon (element 1), side
 /// by side, centred on `x`.
 std::vector<RectTransform*> Part(const UiBuilder& ui, RectTransform& area, const char* name,
@@ -66,7 +55,7 @@ std::vector<RectTransform*> Part(const UiBuilder& ui, RectTransform& area, const
     amount.fontSize = static_cast<int>(44 * scale);
     amount.bold = true;
     UiBuilder::Place(RectOf(amount), Anchor::Center, {x - 34 * scale, 0}, Vector2{120 * scale, 60 * scale});
-    Image& icon = Picture(area, name, sprite, {52 * scale, 52 * scale});
+    Image& icon = Art(area, name, sprite, {52 * scale, 52 * scale});
     UiBuilder::Place(RectOf(icon), Anchor::Center, {x + 52 * scale, 0});
     return {&RectOf(amount), &RectOf(icon)};
 }
@@ -125,10 +114,10 @@ DailyRewardItem& BuildTile(const UiBuilder& ui, Platform::SpriteLibrary& sprites
     UiBuilder::Place(RectOf(day), Anchor::Top, {0, -18}, Vector2{220, 56});
     item.dayText = &day;
 
-    Image& flare = Picture(tile, "ClaimFlare", &sprites.Get("ui_popup_rays"), {230, 230});
+    Image& flare = Art(tile, "ClaimFlare", &sprites.Get("ui_popup_rays"), {230, 230});
     UiBuilder::Place(RectOf(flare), Anchor::Top, {0, -50});
     item.claimFlareAdditions.push_back(&flare);
-    Image& icon = Picture(tile, "Icon", &sprites.Get("ui_icon_gem"), {120, 120});
+    Image& icon = Art(tile, "Icon", &sprites.Get("ui_icon_gem"), {120, 120});
     UiBuilder::Place(RectOf(icon), Anchor::Top, {0, -105});
     item.icon = &icon;
 
@@ -165,9 +154,9 @@ DailyRewardClaimFrame& BuildClaimFrame(const UiBuilder& ui, Platform::SpriteLibr
     auto& frame = root.gameObject().AddComponent<DailyRewardClaimFrame>();
     RectTransform& body = ui.Panel(root, {760, 640});
     UiBuilder::Place(body, Anchor::Center);
-    Image& rays = Picture(body, "Rays", &sprites.Get("ui_popup_rays"), {420, 420});
+    Image& rays = Art(body, "Rays", &sprites.Get("ui_popup_rays"), {420, 420});
     UiBuilder::Place(RectOf(rays), Anchor::Top, {0, -10});
-    Image& icon = Picture(body, "Icon", &sprites.Get("ui_icon_gem"), {200, 200});
+    Image& icon = Art(body, "Icon", &sprites.Get("ui_icon_gem"), {200, 200});
     UiBuilder::Place(RectOf(icon), Anchor::Top, {0, -120});
     RectTransform& reward = UiBuilder::Element(body, "Reward", {360, 180});
     UiBuilder::Place(reward, Anchor::Center, {0, -80});

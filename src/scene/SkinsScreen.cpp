@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
+#include "scene/ScreenParts.h"
 #include "ui/FlexibleGridLayout.h"
 
 #include <string>
@@ -50,10 +51,6 @@ constexpr float kInfoShare = 0.42f;
 /// A skin's cell in the grid (reference px).
 constexpr float kItemHeight = 300;
 
-RectTransform& RectOf(const Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
-
 /// Spans `rect` across its parent, `left` and `right` in from its sides, `height` high, its top
 /// `top` below the parent's top (or its bottom `top` above the parent's bottom when `fromBottom`).
 void Span(RectTransform& rect, float left, float right, float top, float height, bool fromBottom = false) {
@@ -62,14 +59,6 @@ void Span(RectTransform& rect, float left, float right, float top, float height,
     rect.SetPivot({0.5f, y});
     rect.SetSizeDelta({-(left + right), height});
     rect.SetAnchoredPosition({(left - right) * 0.5f, fromBottom ? top : -top});
-}
-
-Image& Picture(RectTransform& parent, const char* name, const Platform::Sprite* sprite, Vector2 size) {
-    RectTransform& rect = UiBuilder::Element(parent, name, size);
-    auto& image = rect.gameObject().AddComponent<Image>(sprite);
-    image.preserveAspect = true;
-    image.raycastTarget = false;
-    return image;
 }
 
 std::string SkinSpriteName(int category, const char* label) {
@@ -90,10 +79,10 @@ void BuildItem(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject
     auto& item = root.AddComponent<SkinScrollItem>();
     item.rectTransform = &rect;
     item.frameImage = &frame;
-    Image& figure = Picture(rect, "Icon", nullptr, kCrewIconSize * 0.7f);
+    Image& figure = Art(rect, "Icon", nullptr, kCrewIconSize * 0.7f);
     UiBuilder::Place(RectOf(figure), Anchor::Center);
     item.iconImage = &figure;
-    Image& tick = Picture(rect, "Equipped", &sprites.Get("ui_icon_check"), {56, 56});
+    Image& tick = Art(rect, "Equipped", &sprites.Get("ui_icon_check"), {56, 56});
     UiBuilder::Place(RectOf(tick), Anchor::TopRight, {-10, -10});
     item.backgroundGOB = &tick.gameObject();
     button.AddListener([&item] { item.OnClickItem(); });
@@ -152,7 +141,7 @@ SkinPanel& BuildSkinsPanel(Platform::Scene& scene, const UiBuilder& ui, RectTran
     title.fontSize = 50;
     title.bold = true;
     Span(RectOf(title), 24, 24, 18, 64);
-    Image& icon = Picture(info, "Icon", nullptr, kCrewIconSize * 1.2f);
+    Image& icon = Art(info, "Icon", nullptr, kCrewIconSize * 1.2f);
     UiBuilder::Place(RectOf(icon), Anchor::Top, {0, -84});
 
     Text& description = ui.Label(info, "", Role::Caption, theme.textSecondary);
@@ -167,7 +156,7 @@ SkinPanel& BuildSkinsPanel(Platform::Scene& scene, const UiBuilder& ui, RectTran
     Text* label = look != nullptr ? look->label : nullptr;
     // The price sits on the button beside its label; the gem carries the price, so hiding the
     // gem for an advertisement's skin hides the price with it.
-    Image& gem = Picture(RectOf(unlock), "Gem", &sprites.Get("ui_icon_gem"), {58, 58});
+    Image& gem = Art(RectOf(unlock), "Gem", &sprites.Get("ui_icon_gem"), {58, 58});
     UiBuilder::Place(RectOf(gem), Anchor::Right, {-142, 0});
     Text& price = ui.Label(RectOf(gem), "0", Role::Heading, theme.textOnPrimary, Text::Anchor::MiddleLeft);
     price.bold = true;

@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
+#include "scene/ScreenParts.h"
 
 #include <algorithm>
 #include <string>
@@ -51,19 +52,6 @@ constexpr Vector2 kButtonSize{560, 124};
 /// Room the button keeps right of its label for the gem and the price.
 constexpr float kPriceRoom = 210;
 
-RectTransform& RectOf(const Platform::Component& component) {
-    return *component.gameObject().GetComponent<RectTransform>();
-}
-
-/// A picture that takes no presses.
-Image& Picture(RectTransform& parent, const char* name, const Platform::Sprite* sprite, Vector2 size) {
-    RectTransform& rect = UiBuilder::Element(parent, name, size);
-    auto& image = rect.gameObject().AddComponent<Image>(sprite);
-    image.preserveAspect = true;
-    image.raycastTarget = false;
-    return image;
-}
-
 /// Anchors `rect` between the fractions `from` and `to` of its parent's width, inset by `inset`.
 void Column(RectTransform& rect, float from, float to, float inset) {
     rect.SetAnchors({from, 0}, {to, 1});
@@ -93,7 +81,7 @@ void BuildRow(const UiBuilder& ui, Platform::SpriteLibrary& sprites, GameObject&
 
     RectTransform& iconArea = UiBuilder::Element(row, "IconArea", {kRowHeight, kRowHeight});
     UiBuilder::Place(iconArea, Anchor::Left, {14, 0});
-    Image& icon = Picture(iconArea, "Icon", nullptr, {96, 96});
+    Image& icon = Art(iconArea, "Icon", nullptr, {96, 96});
     UiBuilder::Place(RectOf(icon), Anchor::Center);
 
     Text& name = ui.Label(row, "", Role::Heading, theme.text, Text::Anchor::MiddleLeft);
@@ -127,7 +115,7 @@ void BuildUpgradeButton(const UiBuilder& ui, Platform::SpriteLibrary& sprites, R
     look->labelRight = kPriceRoom;
     look->label->alignment = Text::Anchor::MiddleRight;
 
-    Image& gem = Picture(RectOf(upgrade), "Gem", &sprites.Get("ui_icon_gem"), {72, 72});
+    Image& gem = Art(RectOf(upgrade), "Gem", &sprites.Get("ui_icon_gem"), {72, 72});
     UiBuilder::Place(RectOf(gem), Anchor::Right, {-(kPriceRoom - 80), 0});
     Text& price =
         ui.Label(RectOf(upgrade), "", Role::Heading, theme.textOnPositive, Text::Anchor::MiddleLeft);
@@ -159,7 +147,7 @@ void BuildInfo(const UiBuilder& ui, Platform::SpriteLibrary& sprites, RectTransf
     top.SetAnchoredPosition({0, -30});
     RectTransform& iconArea = UiBuilder::Element(top, "IconArea", {200, 200});
     UiBuilder::Place(iconArea, Anchor::Left);
-    Image& icon = Picture(iconArea, "Icon", nullptr, {160, 160});
+    Image& icon = Art(iconArea, "Icon", nullptr, {160, 160});
     UiBuilder::Place(RectOf(icon), Anchor::Center);
 
     Text& title = ui.Label(top, "", Role::Heading, theme.text, Text::Anchor::MiddleLeft);
@@ -189,8 +177,8 @@ void BuildInfo(const UiBuilder& ui, Platform::SpriteLibrary& sprites, RectTransf
     RectTransform& row = UiBuilder::Element(level, "Marks", {kMarkStep * static_cast<float>(marks), 60});
     UiBuilder::Place(row, Anchor::Center, {0, -10});
     for (int i = 0; i < marks; ++i) {
-        Image& mark = Picture(row, ("Mark " + std::to_string(i + 1)).c_str(),
-                              &sprites.Get("ui_slot_pip_empty"), kMarkSize);
+        Image& mark =
+            Art(row, ("Mark " + std::to_string(i + 1)).c_str(), &sprites.Get("ui_slot_pip_empty"), kMarkSize);
         UiBuilder::Place(RectOf(mark), Anchor::Left,
                          {kMarkStep * (static_cast<float>(i) + 0.5f) - kMarkSize.x * 0.5f, 0});
         panel.levelIndicators.push_back(&mark);
