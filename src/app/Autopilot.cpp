@@ -146,7 +146,9 @@ void Autopilot::Update() {
     }
     const GameController* game = GameController::controller;
     if (game != nullptr) {
-        current.stars = game->starsCollected;
+        // The result's send empties the run's counters once the backend has them.
+        current.stars = std::max(current.stars, game->starsCollected);
+        current.gems = std::max(current.gems, static_cast<int>(game->gemsCurrent));
         if (game->isGameOver) {
             SetThrust(false);
             SetFire(false);

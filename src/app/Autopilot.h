@@ -23,6 +23,8 @@ struct RunRecord {
     int number = 0;
     float meters = 0;
     int stars = 0;
+    /// Gems earned in the run (a continue's price not taken off).
+    int gems = 0;
     int knockOuts = 0;
     /// What the last knock-out ran into.
     std::string knockedOutBy;

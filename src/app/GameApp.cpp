@@ -411,11 +411,11 @@ int Run(const CommandLine& commandLine) {
                                (1 << QuorvexAstronaut::Scene::kEnemyBulletLayer);
             pilot.onRun = [&runs](const RunRecord& run) {
                 runs.push_back(run);
-                std::printf(
-                    "run %d: %.1f meters, %d stars, %d knock-outs (last by %s), %lld frames, wall %.1f s\n",
-                    run.number, static_cast<double>(run.meters), run.stars, run.knockOuts,
-                    run.knockedOutBy.empty() ? "nothing" : run.knockedOutBy.c_str(),
-                    static_cast<long long>(run.frames), run.wallSeconds);
+                std::printf("run %d: %.1f meters, %d stars, %d gems, %d knock-outs (last by %s), %lld "
+                            "frames, wall %.1f s\n",
+                            run.number, static_cast<double>(run.meters), run.stars, run.gems, run.knockOuts,
+                            run.knockedOutBy.empty() ? "nothing" : run.knockedOutBy.c_str(),
+                            static_cast<long long>(run.frames), run.wallSeconds);
                 std::fflush(stdout);
             };
         });

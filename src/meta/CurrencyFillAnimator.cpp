@@ -199,6 +199,9 @@ void CurrencyFillAnimator::Launch(RectTransform* startingPos, RectTransform* end
     const Vector2 to = area->CanvasToLocal(CanvasCentre(*endingPos));
     rect->SetAnchoredPosition(from);
     coin->SetActive(true);
+    if (onCoinLeaving) {
+        onCoinLeaving();
+    }
     const std::uint32_t key = static_cast<std::uint32_t>(slot) | (gems ? 0 : kStarKey);
     Flight& flight = FlightOf(key);
     flight = Flight{coin, rect, from, to, sumText, sfx, amount, playFinishingSound, std::move(step)};

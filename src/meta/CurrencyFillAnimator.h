@@ -86,6 +86,8 @@ public:
     float delayBetween = 0.1f;
     int gemPrizeAmount = 0;
     int starPrizeAmount = 0;
+    /// Runs as each coin leaves (may be empty).
+    Action onCoinLeaving;
 
 private:
     /// The flight of `amount` coins from `startingPos` to `endingPos`, counting on `sumText`.

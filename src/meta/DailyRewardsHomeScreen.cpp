@@ -58,6 +58,11 @@ void DailyRewardsHomeScreen::OnDestroy() {
     if (daily != nullptr && daily->dailyRewardsHomeScreen == this) {
         daily->dailyRewardsHomeScreen = nullptr;
     }
+    // The home screen's button may outlive this screen when the scene is unloaded.
+    if (dailyRewardsHomeScreenButton != nullptr &&
+        dailyRewardsHomeScreenButton->dailyRewardsHomeScreen == this) {
+        dailyRewardsHomeScreenButton->dailyRewardsHomeScreen = nullptr;
+    }
 }
 
 void DailyRewardsHomeScreen::Run(Platform::Routine routine) {
@@ -317,6 +322,12 @@ void DailyRewardsHomeScreenButton::OnEnable() {
 void DailyRewardsHomeScreenButton::OnDisable() {
     UpdateIcon();
     GetStarHuntInfo();
+}
+
+void DailyRewardsHomeScreenButton::OnDestroy() {
+    if (dailyRewardsHomeScreen != nullptr && dailyRewardsHomeScreen->dailyRewardsHomeScreenButton == this) {
+        dailyRewardsHomeScreen->dailyRewardsHomeScreenButton = nullptr;
+    }
 }
 
 void DailyRewardsHomeScreenButton::UpdateIcon() {

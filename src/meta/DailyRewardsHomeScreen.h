@@ -93,6 +93,7 @@ class DailyRewardsHomeScreenButton : public Platform::Component {
 public:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     void UpdateIcon();
     /// Asks for the star hunt's state, then the claim details, so the amounts fit the event.

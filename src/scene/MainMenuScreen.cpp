@@ -452,6 +452,8 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     auto& balance = gems.gameObject().AddComponent<NS_Core::CurrentBalanceView>();
     balance.gems = &gemText;
     rewards.currentBalanceView = &balance;
+    // The home screen's daily rewards button opens the menu on this tab.
+    rewards.contentCanvas = &canvas.gameObject();
     tabs.panels.push_back(&daily.gameObject());
 
     // The country settings open over the leaderboards, from their change-country button.
@@ -483,7 +485,7 @@ MainMenuScreen BuildMainMenu(Platform::Scene& scene, const UiBuilder& ui, NS_Cor
     canvases.mainMenuCanvas = &canvas.gameObject();
     canvases.menuButtons = &bar.gameObject();
     canvas.gameObject().SetActive(false);
-    return {tabs, settings, gemText};
+    return {tabs, settings, gemText, rewards};
 }
 
 } // namespace QuorvexAstronaut::Scene

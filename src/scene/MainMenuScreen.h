@@ -10,6 +10,7 @@ class UiBuilder;
 
 namespace QuorvexAstronaut::NS_Core {
 struct CanvasObjects;
+class DailyRewardsHomeScreen;
 class MenuPanels;
 } // namespace QuorvexAstronaut::NS_Core
 
@@ -29,6 +30,8 @@ struct MainMenuScreen {
     Platform::GameObject& settings;
     /// The gem balance in the tab bar.
     Platform::Text& gems;
+    /// The daily rewards tab; its content canvas is the menu's.
+    NS_Core::DailyRewardsHomeScreen& dailyRewards;
 };
 
 /// The main menu on its own canvas: the tab bar (ship, achievements, daily rewards,

@@ -174,6 +174,9 @@ struct ScreensTuning {
     int defaultContinueGemPrice = 10;
     /// Seconds the continue offer stands.
     float continueOfferDuration = 8;
+    /// The game-over gift's prize: gems, both bounds included.
+    int minGiftButtonGemReward = 5;
+    int maxGiftButtonGemReward = 15;
     float countdownDuration = 3;
     int maxCountRepetition = 3;
     float countdownFadeDuration = 0.9f;
@@ -240,7 +243,8 @@ PLATFORM_JSON_FIELDS(TimeTuning, gameOverSlowTimeDuration, slowGameOverCurve, sl
 PLATFORM_JSON_FIELDS(ScreensTuning, startFadeDuration, logoFadeInTime, holdLogoTime, logoFadeOutTime,
                      holdBgAfterLogoFadeOutTime, bgFadeOutTime, backStoryHoldImageTime,
                      backStoryTransitionTime, usernameMaxLength, usernameMinCharacterLength,
-                     defaultContinueGemPrice, continueOfferDuration, countdownDuration, maxCountRepetition,
+                     defaultContinueGemPrice, continueOfferDuration, minGiftButtonGemReward,
+                     maxGiftButtonGemReward, countdownDuration, maxCountRepetition,
                      countdownFadeDuration, countdownScaleDuration, countdownScaleValueMin,
                      countdownAlphaValueMin, countdownScalingCurve, countdownFadingCurve, gemTutorialText)
 PLATFORM_JSON_FIELDS(TrapsTuning, ufo, rotatingCannon, meteorShower, meteorFragment, explosiveMeteor,

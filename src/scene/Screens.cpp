@@ -26,7 +26,11 @@
 #include "core/StopWatch.h"
 #include "core/VibrationButton.h"
 #include "meta/AchievementController.h"
+#include "meta/CurrencyFillAnimator.h"
 #include "meta/CurrentBalanceView.h"
+#include "meta/DailyRewardsHomeScreen.h"
+#include "meta/GameOverCurrentStatsView.h"
+#include "meta/GiftButton.h"
 #include "meta/SkinController.h"
 #include "meta/StarHuntController.h"
 #include "platform/render/RenderWorld.h"
@@ -45,6 +49,8 @@
 #include "platform/ui/UiBuilder.h"
 #include "player/ItemFunctioning.h"
 #include "scene/CountryScreen.h"
+#include "scene/CurrencyFlight.h"
+#include "scene/DailyRewardsScreen.h"
 #include "scene/ItemStackScreen.h"
 #include "scene/LeaderboardScreen.h"
 #include "scene/LoginScreens.h"
@@ -54,6 +60,7 @@
 #include "scene/StarHuntScreen.h"
 #include "services/AdsController.h"
 #include "services/InAppRatingController.h"
+#include "services/RewardAdController.h"
 #include "spawning/TutorialController.h"
 #include "ui/CloseDialogButton.h"
 #include "ui/GraphicTabletUiScaler.h"
@@ -101,6 +108,8 @@ constexpr float kTabletItemStackScale = 0.85f;
 constexpr Color kDim{0.02f, 0.03f, 0.1f, 0.72f};
 constexpr Color kGold{1.0f, 0.85f, 0.23f, 1};
 constexpr Color kDanger{1.0f, 0.48f, 0.16f, 1};
+/// Gem pictures of the gift's flight; a larger prize lands the rest on the counter at the end.
+constexpr int kGiftFlyingGems = 12;
 
 /// What the screen builders share.
 struct Screens {
@@ -115,6 +124,8 @@ struct Screens {
     NS_Core::HomeButton* menuOpener = nullptr;
     Button* achievementsShortCut = nullptr;
     Button* leaderboardsShortCut = nullptr;
+    /// Where home's daily rewards button goes once the menu's daily tab is built.
+    RectTransform* dailyRewardsSlot = nullptr;
 };
 
 void Put(const Platform::Component& component, Anchor anchor, Vector2 offset,
@@ -181,6 +192,10 @@ void BuildHome(Screens& s) {
     opener.notificationIcon = &dot.gameObject();
     dot.gameObject().SetActive(false);
     s.menuOpener = &opener;
+    // Under the menu button: the daily rewards, bright while a day waits to be claimed.
+    RectTransform& daily = UiBuilder::Element(root, "DailyRewardsSlot", {150, 150});
+    UiBuilder::Place(daily, Anchor::TopRight, {-40, -175});
+    s.dailyRewardsSlot = &daily;
     // Either side of PLAY: straight to the achievements or the leaderboards.
     Button& achievements = s.ui.IconButton(root, "ui_icon_achievements", {150, 150});
     achievements.gameObject().SetName("HomeAchievementsButton");
@@ -466,6 +481,50 @@ GameObject& BuildGameOverLeaderboard(Screens& s) {
     return canvas.gameObject();
 }
 
+/// The game-over screen's gem balance (top right) and, beside the panel, the gift box that a
+/// long enough run may bring; its prize flies into the balance. `others` are the screen's buttons,
+/// locked while the gift's advertisement and flight run.
+void BuildGameOverGift(Screens& s, RectTransform& root, std::vector<Button*> others) {
+    RectTransform& balance = s.ui.Counter(root, "ui_icon_gem", "0");
+    balance.gameObject().SetName("GameOverGemBalance");
+    UiBuilder::Place(balance, Anchor::TopRight, {-60, -50});
+    auto& view = root.gameObject().AddComponent<NS_Core::GameOverCurrentStatsView>();
+    view.gems = CounterText(balance);
+
+    // The box sits in a slot of the screen, so the advertisement controller finds the gift of the
+    // screen on show by its grandparent.
+    RectTransform& slot = UiBuilder::Element(root, "GiftSlot", {320, 400});
+    UiBuilder::Place(slot, Anchor::Center, {735, -20});
+    Button& box = s.ui.IconButton(slot, "ui_icon_gift", {260, 260}, Style::Positive);
+    box.gameObject().SetName("GiftButton");
+    Put(box, Anchor::Top, {0, 0});
+    Image* closed = IconOf(box);
+    if (closed != nullptr) {
+        RectOf(*closed).SetSizeDelta({190, 190});
+    }
+    Image& open = Picture(s, RectOf(box), "GiftGem", "ui_icon_gem", {170, 170});
+    open.raycastTarget = false;
+    open.gameObject().SetActive(false);
+    Text& prize = s.ui.Label(RectOf(box), "", Role::Title, kGold);
+    Put(prize, Anchor::Bottom, {0, -14}, Vector2{240, 110});
+    prize.gameObject().SetActive(false);
+    Text& caption = s.ui.Label(RectOf(box), "FREE GIFT", Role::Heading, kGold);
+    Put(caption, Anchor::Bottom, {0, -110}, Vector2{320, 70});
+
+    auto& gift = box.gameObject().AddComponent<NS_Core::GiftButton>();
+    gift.buttons = {&box};
+    gift.buttons.insert(gift.buttons.end(), others.begin(), others.end());
+    gift.giftImage = closed != nullptr ? &closed->gameObject() : nullptr;
+    gift.gemImage = &open.gameObject();
+    gift.prizeText = &prize;
+    NS_Core::CurrencyFillAnimator& flight = BuildCurrencyFlight(s.scene, root, balance, kGiftFlyingGems);
+    flight.gemStartingPos = &RectOf(box);
+    gift.flight = &flight;
+    box.AddListener([&gift] { gift.OnClickGiftButton(); });
+    view.gift = &box.gameObject();
+    box.gameObject().SetActive(false);
+}
+
 void BuildGameOver(Screens& s) {
     Platform::Canvas& canvas = Screen(s, "GameOverCanvas", kRunEndOrder);
     RectTransform& root = canvas.rect();
@@ -519,6 +578,7 @@ void BuildGameOver(Screens& s) {
         s.ui.IconTextButton(panel, "ui_icon_leaderboard", "LEADERBOARD", {520, 110}, Style::Secondary);
     leaderboard.gameObject().SetName("GameOverLeaderboardButton");
     Put(leaderboard, Anchor::Bottom, {0, 210});
+    BuildGameOverGift(s, root, {&restart, &quit, &leaderboard});
     GameObject& boards = BuildGameOverLeaderboard(s);
     leaderboard.AddListener([&boards] { boards.SetActive(true); });
     s.canvases.gameOverCanvas = &canvas.gameObject();
@@ -672,6 +732,10 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     auto& ads = scene.CreateObject("AdsController").AddComponent<NS_Core::NS_Singleton::AdsController>();
     ads.defaultContinueGemPrice = input.tuning.defaultContinueGemPrice;
     ads.continueGemPrice = input.tuning.defaultContinueGemPrice;
+    ads.minGiftButtonGemReward = input.tuning.minGiftButtonGemReward;
+    ads.maxGiftButtonGemReward = input.tuning.maxGiftButtonGemReward;
+    // Rewarded advertisements; the platform hands it its advertisement service.
+    scene.CreateObject("RewardAdController").AddComponent<NS_Core::NS_Singleton::RewardAdController>();
 
     BuildRun(s);
     BuildHome(s);
@@ -687,6 +751,12 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
             tabs.OnClickTabButton(tab);
         });
     }
+    Button& daily = BuildDailyRewardsHomeButton(scene, s.ui, *s.dailyRewardsSlot, menu.dailyRewards);
+    daily.AddListener([&tabs = menu.tabs, menuCanvas = menu.dailyRewards.contentCanvas] {
+        if (menuCanvas != nullptr && menuCanvas->activeSelf()) {
+            tabs.OnClickTabButton(kDailyRewardsTab);
+        }
+    });
     BuildTutorial(s);
     BuildBackStory(s);
     BuildLoading(s);

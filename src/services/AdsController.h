@@ -29,6 +29,9 @@ public:
     Platform::ObscuredInt continueGemPrice = 10;
     int defaultContinueGemPrice = 10;
     int adContinueButtonCounter = 0;
+    /// The gift's prize, gems, both bounds included.
+    int minGiftButtonGemReward = 5;
+    int maxGiftButtonGemReward = 15;
     bool initialized = false;
 };
 

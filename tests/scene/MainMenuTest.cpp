@@ -286,6 +286,8 @@ TEST(MainMenu, EveryWindowShapeLaysOutWithoutOverlapOrCutText) {
         tabs.OnClickCloseMainMenu();
         Platform::SetActive(world.canvases().homeCanvas, false);
         Platform::SetActive(world.canvases().gameOverCanvas, true);
+        // With the gift a long run may bring.
+        world.Object("GiftButton").SetActive(true);
         check(world.canvases().gameOverCanvas, "game over");
         Platform::GameObject& boards = world.Object("GameOverLeaderboardCanvas");
         boards.SetActive(true);

@@ -270,7 +270,8 @@ TEST(Session, TheArrowKeysAndReturnAloneStartARunAndPayForAContinue) {
     s.SkipBackStory();
     ASSERT_TRUE(s.Until([&s] { return Session::Up(s.screens().homeCanvas); }, 600));
     s.Key(Platform::Key::Down); // selects the first button of the screen on top (the menu's)
-    s.Key(Platform::Key::Down); // on to the leaderboards short cut below it
+    s.Key(Platform::Key::Down); // the daily rewards below it
+    s.Key(Platform::Key::Down); // on to the leaderboards short cut below that
     s.Key(Platform::Key::Left); // and the start button beside that
     s.Key(Platform::Key::Return);
     ASSERT_TRUE(Session::Up(NS_Core::NS_Singleton::TutorialController::controller->controlsTutorialScreen))
