@@ -26,12 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace BoardsTest {
 
@@ -96,6 +98,22 @@ struct WithServer {
     }
     std::string ServerLog() const {
         return Platform::ReadTextFile(data.folder.File("server.log")).value_or("(no server log)");
+    }
+    /// The server's ledger of gem changes of every player, oldest first, with `cause` ("points",
+    /// "store-result", ...): what was really credited, whatever the game was told.
+    std::vector<int> GemLedger(const std::string& cause) const {
+        const std::string command = "sqlite3 " + data.folder.File("server.sqlite").string() +
+                                    " \"SELECT delta FROM ledger WHERE currency = 'gems' AND cause = '" +
+                                    cause + "' ORDER BY rowid\"";
+        std::vector<int> deltas;
+        if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+            int delta = 0;
+            while (std::fscanf(pipe, "%d", &delta) == 1) {
+                deltas.push_back(delta);
+            }
+            EXPECT_EQ(::pclose(pipe), 0) << command;
+        }
+        return deltas;
     }
 };
 

@@ -1,6 +1,6 @@
-// The balance views, the game-over gift's chance and the reward flight: coins flying to the
-// counter, the prize credited and reported to the real astronaut-server, offline and interrupted
-// flights.
+// The balance views, the game-over gift and the reward flight: coins flying to the counter, the
+// prize credited and reported to the real astronaut-server, offline and interrupted flights; the
+// gift's chance, its advertisement, its prize's bounds and its once-only opening.
 
 #include "BoardsWorld.h"
 
@@ -17,6 +17,7 @@
 #include "meta/CurrencyFillAnimator.h"
 #include "meta/CurrentBalanceView.h"
 #include "meta/GameOverCurrentStatsView.h"
+#include "meta/GiftButton.h"
 #include "platform/math/Random.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
@@ -24,6 +25,7 @@
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -31,6 +33,9 @@
 #include "platform/ui/UiBuilder.h"
 #include "scene/AchievementsScreen.h"
 #include "scene/CurrencyFlight.h"
+#include "services/AdsController.h"
+#include "services/RewardAdController.h"
+#include "services/RewardedAdService.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -512,5 +517,240 @@ TEST(AchievementPopUp, ClosingItFliesTheCreditedGemsFromTheCardToTheMenuBalance)
         EXPECT_EQ(world.menuGems->text(), "50");
         EXPECT_EQ(static_cast<int>(world.game.gemsSum), 50)
             << "the claim credited it; the flight adds nothing";
+    }
+}
+
+namespace {
+
+using NS_Core::GiftButton;
+using NS_Core::RewardType;
+using NS_Core::ScriptedRewardedAdService;
+using NS_Core::ShowCompletionState;
+using NS_Core::NS_Singleton::AdsController;
+using NS_Core::NS_Singleton::RewardAdController;
+
+/// The game-over gift: its box in a slot of a screen beside the screen's restart button, prizes of
+/// 5 to 10 gems flying to the flight screen's counter, and an advertisement the test ends by hand.
+struct GiftBox {
+    AdsController* ads = nullptr;
+    RewardAdController* rewarded = nullptr;
+    ScriptedRewardedAdService adService;
+    Platform::Button* box = nullptr;
+    Platform::Button* restart = nullptr;
+    Platform::GameObject* closed = nullptr;
+    Platform::GameObject* opened = nullptr;
+    Platform::Text* prize = nullptr;
+    GiftButton* giftBox = nullptr;
+    Platform::ObjectTemplate buy{"buy", [](Platform::GameObject&) {}};
+
+    void BuildGift(Platform::Scene& scene, FlightScreen& flight, UI_AudioController& sounds) {
+        ads = &scene.CreateObject("AdsController").AddComponent<AdsController>();
+        ads->initialized = true;
+        ads->minGiftButtonGemReward = 5;
+        ads->maxGiftButtonGemReward = 10;
+        rewarded = &scene.CreateObject("RewardAdController").AddComponent<RewardAdController>();
+        rewarded->service = &adService;
+        sounds.guiAudioPool.buy = &buy;
+        const UiBuilder ui;
+        Platform::Canvas& screen = UiBuilder::MakeCanvas(scene, "GameOver", 30);
+        RectTransform& slot = UiBuilder::Element(screen.rect(), "GiftSlot", {300, 300});
+        box = &ui.IconButton(slot, "ui_icon_gift", {260, 260});
+        restart = &ui.TextButton(screen.rect(), "RESTART", {300, 110});
+        UiBuilder::Place(RectOf(*restart), UiBuilder::Anchor::Bottom, {0, 60});
+        closed = &UiBuilder::Element(RectOf(*box), "Closed").gameObject();
+        opened = &UiBuilder::Element(RectOf(*box), "Opened").gameObject();
+        prize = &UiBuilder::Element(RectOf(*box), "Prize").gameObject().AddComponent<Platform::Text>();
+        giftBox = &box->gameObject().AddComponent<GiftButton>();
+        giftBox->buttons = {box, restart};
+        giftBox->giftImage = closed;
+        giftBox->gemImage = opened;
+        giftBox->prizeText = prize;
+        giftBox->flight = flight.animator;
+        box->AddListener([this] { giftBox->OnClickGiftButton(); });
+        // Each gem's flight ends before the next leaves, so every gem finds a picture idle.
+        flight.animator->duration = 0.05f;
+        // Shown as the game-over screen shows it: built hidden, then switched on.
+        box->gameObject().SetActive(false);
+        box->gameObject().SetActive(true);
+    }
+    static RectTransform& RectOf(const Platform::Component& component) {
+        return *component.gameObject().GetComponent<RectTransform>();
+    }
+    /// The box and the other buttons take a press.
+    bool BoxUsable() const { return box->IsInteractable(); }
+    bool OthersUsable() const { return restart->IsInteractable(); }
+};
+
+struct LocalGift : LocalFlight, GiftBox {
+    LocalGift() {
+        BuildGift(scene, *this, ui);
+        fx.fxPool.gemPickUp = &gemPickUp;
+        Frames(1);
+    }
+};
+
+struct OnlineGift : OnlineFlight, GiftBox {
+    OnlineGift() {
+        BuildGift(scene, *this, ui);
+        fx.fxPool.gemPickUp = &gemPickUp;
+        Frames(1);
+    }
+};
+
+} // namespace
+
+TEST(GiftButton, AWatchedAdvertisementOpensTheBoxAndFliesAPrizeCreditedOnce) {
+    OnlineGift world;
+    world.SignIn();
+    world.sync.SendScore(0, 20, false, {}, {});
+    ASSERT_TRUE(world.FramesUntil([] { return true; }));
+    const int before = world.Profile();
+    ASSERT_EQ(before, 20);
+    world.game.gemsSum = before;
+    world.label->SetText(std::to_string(before));
+    ASSERT_TRUE(world.BoxUsable());
+    ASSERT_TRUE(world.OthersUsable());
+
+    world.box->Press();
+    ASSERT_TRUE(world.adService.IsShowing());
+    EXPECT_EQ(world.adService.shownUnit, "Rewarded_Android");
+    EXPECT_EQ(world.rewarded->currentReward, RewardType::GiftButtonReward);
+    EXPECT_EQ(NS_Core::NS_Singleton::TimeController::continueAdTimeScale, 0) << "the game stands still";
+    EXPECT_EQ(world.ui.Count(&world.buy), 1);
+    EXPECT_FALSE(world.BoxUsable());
+    EXPECT_FALSE(world.OthersUsable()) << "every button is locked behind the advertisement";
+
+    world.adService.Finish(ShowCompletionState::COMPLETED);
+    world.Frames(2);
+    const int prize = static_cast<int>(world.game.gemsSum) - before;
+    ASSERT_GE(prize, 5);
+    ASSERT_LE(prize, 10);
+    EXPECT_EQ(world.rewarded->currentReward, RewardType::None);
+    EXPECT_FALSE(world.closed->activeSelf());
+    EXPECT_TRUE(world.opened->activeSelf());
+    EXPECT_TRUE(world.prize->gameObject().activeSelf());
+    EXPECT_EQ(Number(*world.prize), prize);
+
+    // The prize number counts down as the gems leave, the balance counts up as they land.
+    std::vector<int> prizes{prize};
+    std::vector<int> counter{before};
+    for (int frame = 0; frame < 240; ++frame) {
+        world.Frames(1);
+        if (Number(*world.prize) != prizes.back()) {
+            prizes.push_back(Number(*world.prize));
+        }
+        if (Number(*world.label) != counter.back()) {
+            counter.push_back(Number(*world.label));
+        }
+    }
+    std::vector<int> countDown;
+    std::vector<int> countUp;
+    for (int i = 0; i <= prize; ++i) {
+        countDown.push_back(prize - i);
+        countUp.push_back(before + i);
+    }
+    EXPECT_EQ(prizes, countDown);
+    EXPECT_EQ(counter, countUp);
+    EXPECT_EQ(world.fx.Count(&world.gemPickUp), prize);
+    EXPECT_EQ(NS_Core::NS_Singleton::TimeController::continueAdTimeScale, 1);
+    EXPECT_FALSE(world.opened->activeSelf());
+    EXPECT_FALSE(world.BoxUsable()) << "the gift is taken once";
+    EXPECT_TRUE(world.OthersUsable());
+    world.box->Press();
+    EXPECT_EQ(world.adService.shown, 1);
+
+    ASSERT_TRUE(world.FramesUntil([] { return true; }));
+    EXPECT_EQ(world.Profile(), before + prize) << world.ServerLog();
+    EXPECT_EQ(world.GemLedger("points"), (std::vector<int>{20, prize}));
+}
+
+TEST(GiftButton, PrizesTakeEveryValueBetweenTheBoundsAndNoOther) {
+    LocalGift world;
+    Platform::Random::InitState(7);
+    std::vector<int> seen(12, 0);
+    int credited = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int before = world.game.gemsSum;
+        world.giftBox->AnimateGems();
+        const int prize = Number(*world.prize);
+        ASSERT_EQ(static_cast<int>(world.game.gemsSum) - before, prize);
+        ASSERT_LT(prize, static_cast<int>(seen.size()));
+        ++seen[static_cast<std::size_t>(prize)];
+        credited += prize;
+    }
+    EXPECT_EQ(static_cast<int>(world.game.gemsSum), credited);
+    for (int prize = 0; prize < static_cast<int>(seen.size()); ++prize) {
+        SCOPED_TRACE(prize);
+        if (prize >= 5 && prize <= 10) {
+            EXPECT_GT(seen[static_cast<std::size_t>(prize)], 0);
+        } else {
+            EXPECT_EQ(seen[static_cast<std::size_t>(prize)], 0);
+        }
+    }
+
+    // Shown anew, the box is closed and can be taken again.
+    world.Seconds(3);
+    ASSERT_FALSE(world.BoxUsable());
+    world.box->gameObject().SetActive(false);
+    world.box->gameObject().SetActive(true);
+    EXPECT_TRUE(world.BoxUsable());
+    EXPECT_TRUE(world.closed->activeSelf());
+    EXPECT_FALSE(world.opened->activeSelf());
+    EXPECT_FALSE(world.prize->gameObject().activeSelf());
+}
+
+TEST(GiftButton, WithoutAWatchedAdvertisementNothingIsCredited) {
+    enum class Outcome { Quits, BoxBack, StaysLocked };
+    struct Case {
+        const char* why;
+        bool started;
+        bool online;
+        std::optional<ShowCompletionState> ended;
+        bool offlineBeforeTheReward;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the advertisement service has not started: the press quits",
+         false,
+         true,
+         {},
+         false,
+         Outcome::Quits},
+        {"offline: the press quits", true, false, {}, false, Outcome::Quits},
+        {"closed early: the box comes back", true, true, ShowCompletionState::SKIPPED, false,
+         Outcome::BoxBack},
+        {"an unknown end: the box comes back", true, true, ShowCompletionState::UNKNOWN, false,
+         Outcome::BoxBack},
+        {"the connection lost before the reward: locked until the screen is left", true, true,
+         ShowCompletionState::COMPLETED, true, Outcome::StaysLocked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        LocalGift world;
+        world.game.gemsSum = 30;
+        world.ads->initialized = c.started;
+        world.services.reachability->reachable = c.online;
+        // A quit puts the continue price back to its start.
+        world.ads->continueGemPrice = 99;
+
+        world.box->Press();
+        if (c.ended) {
+            ASSERT_TRUE(world.adService.IsShowing());
+            world.services.reachability->reachable = !c.offlineBeforeTheReward;
+            world.adService.Finish(*c.ended);
+        }
+        world.Seconds(3);
+        EXPECT_EQ(static_cast<int>(world.game.gemsSum), 30);
+        EXPECT_EQ(world.rewarded->currentReward, RewardType::None);
+        EXPECT_EQ(world.adService.shown, c.outcome == Outcome::Quits ? 0 : 1);
+        EXPECT_EQ(static_cast<int>(world.ads->continueGemPrice), c.outcome == Outcome::Quits ? 10 : 99);
+        EXPECT_EQ(world.BoxUsable(), c.outcome != Outcome::StaysLocked);
+        EXPECT_EQ(world.OthersUsable(), c.outcome != Outcome::StaysLocked);
+        EXPECT_TRUE(world.box->gameObject().activeSelf());
+        EXPECT_TRUE(world.closed->activeSelf());
+        EXPECT_FALSE(world.prize->gameObject().activeSelf());
+        if (c.outcome == Outcome::BoxBack) {
+            EXPECT_EQ(NS_Core::NS_Singleton::TimeController::continueAdTimeScale, 1);
+        }
     }
 }
