@@ -10,6 +10,9 @@
 #include "platform/storage/Settings.h"
 #include "platform/time/Time.h"
 
+#include <cstdint>
+#include <random>
+
 namespace QuorvexAstronaut::NS_Core::NS_Singleton {
 
 using NS_BackEnd::BackInfo;
@@ -98,7 +101,7 @@ void BackController::Awake() {
 
 Platform::Routine BackController::Send(std::string url, std::optional<std::string> body, std::string method,
                                        BackInfo& backInfo, bool needAuth, Action onError, Action onSuccess,
-                                       Action after) {
+                                       Action after, std::string requestKey) {
     // The web layer sends the verb in upper case, whatever case it is given in.
     Platform::WebRequest request(std::move(url), std::move(method));
     if (body) {
@@ -106,6 +109,9 @@ Platform::Routine BackController::Send(std::string url, std::optional<std::strin
         request.SetBody(std::move(*body));
     }
     SetRequestHeader(request, needAuth);
+    if (!requestKey.empty()) {
+        request.SetRequestHeader("Idempotency-Key", requestKey);
+    }
     co_await request;
     ActionBasedOnError(request, backInfo, onError, onSuccess);
     Run(after);
@@ -119,6 +125,20 @@ Platform::Routine BackController::GetRequest(std::shared_ptr<Platform::WebReques
     SetRequestHeader(*request, needAuth);
     co_await *request;
     Run(request->result() == Platform::WebResult::Success ? onSuccess : onError);
+}
+
+std::string BackController::NewRequestKey() {
+    std::random_device source;
+    std::string key;
+    key.reserve(32);
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (int word = 0; word < 4; ++word) {
+        std::uint32_t bits = source();
+        for (int digit = 0; digit < 8; ++digit, bits >>= 4) {
+            key.push_back(kDigits[bits & 0xF]);
+        }
+    }
+    return key;
 }
 
 void BackController::SetRequestHeader(Platform::WebRequest& request, bool needAuth) {

@@ -55,18 +55,22 @@ public:
     void Awake() override;
 
     /// POST requests with a JSON body, and the profile GET: the body is written from `jsonObject`
-    /// only when `method` is exactly "POST" (the verb is sent in upper case either way).
+    /// only when `method` is exactly "POST" (the verb is sent in upper case either way). A
+    /// `requestKey` goes as the request's Idempotency-Key: the backend applies a change once per
+    /// key, so every retry of one change sends the key of its first try.
     template <class Body>
     Platform::Routine MakeRequest(std::string url, const Body* jsonObject, std::string method,
                                   NS_BackEnd::BackInfo& backInfo, bool needAuth, Action onError,
-                                  Action onSuccess, Action after = {}) {
+                                  Action onSuccess, Action after = {}, std::string requestKey = {}) {
         std::optional<std::string> body;
         if (method == NS_BackEnd::RequestMethods::post && jsonObject != nullptr) {
             body = Platform::ToJsonText(*jsonObject);
         }
         return Send(std::move(url), std::move(body), std::move(method), backInfo, needAuth,
-                    std::move(onError), std::move(onSuccess), std::move(after));
+                    std::move(onError), std::move(onSuccess), std::move(after), std::move(requestKey));
     }
+    /// A fresh Idempotency-Key: 32 hexadecimal digits from the system's random source.
+    static std::string NewRequestKey();
     /// The same without a body (the profile GET).
     Platform::Routine MakeRequest(std::string url, std::nullptr_t, std::string method,
                                   NS_BackEnd::BackInfo& backInfo, bool needAuth, Action onError,
@@ -117,7 +121,7 @@ private:
 
     Platform::Routine Send(std::string url, std::optional<std::string> body, std::string method,
                            NS_BackEnd::BackInfo& backInfo, bool needAuth, Action onError, Action onSuccess,
-                           Action after);
+                           Action after, std::string requestKey = {});
     void StartLogin(Action onSuccess, Action onError, bool raiseOnUserLoggedInBack);
 };
 

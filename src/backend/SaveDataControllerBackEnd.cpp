@@ -30,6 +30,8 @@ struct SaveDataControllerBackEnd::ResultSend {
     // the offline counters while the player was signed out or offline.
     int starsCountedOffline = 0;
     int gemsCountedOffline = 0;
+    /// Sent with every try, so the backend credits the result once however many tries reach it.
+    std::string requestKey = BackController::NewRequestKey();
     Action onSuccess;
     Action onError;
 };
@@ -41,6 +43,8 @@ struct SaveDataControllerBackEnd::PointsSend {
     /// The player was signed out or offline at the call: the game counts such changes offline
     /// itself.
     bool countedOffline = false;
+    /// Sent with every try, so the backend credits the change once however many tries reach it.
+    std::string requestKey = BackController::NewRequestKey();
     Action onError;
     Action onSuccess;
 };
@@ -122,9 +126,10 @@ Platform::Routine SaveDataControllerBackEnd::StoreResult(std::shared_ptr<const R
     bool succeeded = false;
     if (back != nullptr) {
         storeResultInfo.storeResultPost = send->post;
-        co_await back->MakeRequest(BackController::Url(StoreResultUrl), &storeResultInfo.storeResultPost,
-                                   NS_BackEnd::RequestMethods::post, storeResultInfo, true, {},
-                                   [&succeeded] { succeeded = true; });
+        co_await back->MakeRequest(
+            BackController::Url(StoreResultUrl), &storeResultInfo.storeResultPost,
+            NS_BackEnd::RequestMethods::post, storeResultInfo, true, {}, [&succeeded] { succeeded = true; },
+            {}, send->requestKey);
     }
     if (!succeeded) {
         if (back != nullptr && storeResultErrorCounter < kMaxRetries) {
@@ -213,9 +218,10 @@ Platform::Routine SaveDataControllerBackEnd::StorePoints(std::shared_ptr<const P
     bool succeeded = false;
     if (back != nullptr) {
         storePointsInfo.storePointsPost = send->post;
-        co_await back->MakeRequest(BackController::Url(StorePointsUrl), &storePointsInfo.storePointsPost,
-                                   NS_BackEnd::RequestMethods::post, storePointsInfo, true, {},
-                                   [&succeeded] { succeeded = true; });
+        co_await back->MakeRequest(
+            BackController::Url(StorePointsUrl), &storePointsInfo.storePointsPost,
+            NS_BackEnd::RequestMethods::post, storePointsInfo, true, {}, [&succeeded] { succeeded = true; },
+            {}, send->requestKey);
     }
     if (!succeeded) {
         if (back != nullptr && storePointsErrorCounter < kMaxRetries) {
