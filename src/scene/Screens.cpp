@@ -502,6 +502,10 @@ void BuildGameOverGift(Screens& s, RectTransform& root, std::vector<Button*> oth
     if (closed != nullptr) {
         RectOf(*closed).SetSizeDelta({190, 190});
     }
+    // Locked, the box is open or taken: it shows its prize, not a padlock.
+    if (auto* look = box.gameObject().GetComponent<UiBuilder::ButtonLook>(); look != nullptr && look->lock) {
+        std::exchange(look->lock, nullptr)->SetActive(false);
+    }
     Image& open = Picture(s, RectOf(box), "GiftGem", "ui_icon_gem", {170, 170});
     open.raycastTarget = false;
     open.gameObject().SetActive(false);
