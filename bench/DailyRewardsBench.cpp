@@ -36,11 +36,12 @@ void DailyFrames(Platform::Engine& engine, Platform::SdlWindow& window, int coun
     }
 }
 
-/// Writes `name` into the folder DAILY_SHOTS names, when it names one.
+/// Writes `name` with the window's size after it into the folder DAILY_SHOTS names, when it names
+/// one.
 void DailyShot(Platform::Engine& engine, const char* name) {
     const std::filesystem::path folder = ShotsFolder("DAILY_SHOTS");
     if (!folder.empty()) {
-        SaveShot(engine, folder / name);
+        SaveShot(engine, folder / (std::string(name) + "-" + BenchWindowSize("DAILY_WINDOW") + ".png"));
     }
 }
 
@@ -90,13 +91,13 @@ static void BM_DailyRewardsTabInWindow(benchmark::State& state) {
         }
         screen.PopulateDailyRewardItemInfo();
         DailyFrames(engine, *window, 10);
-        DailyShot(engine, "daily.png");
+        DailyShot(engine, "daily");
         NS_Core::DailyRewardItem& today = *screen.dailyRewardItems[2];
         NS_Core::DailyRewardClaimFrame& frame = *screen.dailyRewardClaimFrame;
         frame.dailyRewardItem = &today;
         frame.gameObject().SetActive(true);
         DailyFrames(engine, *window, 10);
-        DailyShot(engine, "daily-claim-frame.png");
+        DailyShot(engine, "daily-claim-frame");
         frame.gameObject().SetActive(false);
         for (auto _ : state) {
             engine.RunFrame(1.0 / 60.0);
