@@ -98,6 +98,19 @@ const std::vector<std::string> kVersion2 = {
     "CREATE INDEX IF NOT EXISTS ledger_by_time ON ledger (currency, created_at)",
 };
 
+// The keys of balance changes already applied, so that a retried request applies once. The
+// primary key is what makes two tries with one key exclusive: the second insert finds the first.
+const std::vector<std::string> kVersion4 = {
+    R"(CREATE TABLE IF NOT EXISTS request_keys (
+        player_id BIGINT NOT NULL REFERENCES players (id),
+        request_key TEXT NOT NULL,
+        created_at BIGINT NOT NULL,
+        PRIMARY KEY (player_id, request_key)
+    ))",
+    // Forgetting a player's old keys reads only those.
+    "CREATE INDEX IF NOT EXISTS request_keys_by_age ON request_keys (player_id, created_at)",
+};
+
 } // namespace
 
 std::vector<Migration> SchemaMigrations(SqlDialect dialect) {
@@ -115,6 +128,7 @@ std::vector<Migration> SchemaMigrations(SqlDialect dialect) {
     migrations.insert(std::find_if(migrations.begin(), migrations.end(),
                                    [](const Migration& m) { return m.version > 2; }),
                       Migration{2, kVersion2});
+    migrations.push_back(Migration{4, kVersion4});
     return migrations;
 }
 

@@ -99,7 +99,16 @@ struct BalanceChange {
     /// Written in the same transaction (their `at` is `now`). When the player already has one of
     /// them, nothing is changed and the answer is Conflict: what is got once is paid for once.
     std::vector<PlayerUnlock> unlocks;
+    /// The key the client gave this logical request, repeated by each of its retries ("": none).
+    /// With one, the change is applied once per player and key: the key is recorded in the same
+    /// transaction, and a call whose key is already there (within kRequestKeySeconds) changes
+    /// nothing at all and answers the player as stored now, as a replay.
+    std::string requestKey;
 };
+
+/// How long a request key is remembered: far beyond any retry of the request, short enough that
+/// a player's keys stay few. Older keys are forgotten, so their requests would apply again.
+constexpr UnixSeconds kRequestKeySeconds = 7 * 24 * 60 * 60;
 
 enum class StoreError {
     NotFound,
@@ -162,8 +171,14 @@ public:
 
     /// The one way a balance changes: writes the new balances, the scores and one ledger line per
     /// changed balance in one transaction. InsufficientBalance (and nothing changed) when a
-    /// balance would go below 0.
-    virtual StoreResult<Player> ApplyBalanceChange(const BalanceChange& change) = 0;
+    /// balance would go below 0. A change whose request key was applied before is a replay: it
+    /// answers the player as stored now and changes nothing, whatever else it would meet
+    /// (balances, the expected serial, unlocks); `replayed`, when given, tells which it was.
+    virtual StoreResult<Player> ApplyBalanceChange(const BalanceChange& change, bool* replayed = nullptr) = 0;
+    /// Whether a change of the player with this request key was applied in the kRequestKeySeconds
+    /// before `now`.
+    virtual StoreResult<bool> RequestKeyApplied(std::int64_t playerId, const std::string& requestKey,
+                                                UnixSeconds now) = 0;
     /// The player's ledger, oldest line first.
     virtual StoreResult<std::vector<LedgerLine>> Ledger(std::int64_t playerId) = 0;
 

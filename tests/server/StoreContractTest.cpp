@@ -8,6 +8,7 @@
 #include "server/store/sqlite/SqliteStore.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -189,6 +190,149 @@ TEST_P(StoreContract, AResultCheckedAgainstAnOlderStateIsRefused) {
     // Checked against the same state as the first: another result came in between.
     EXPECT_EQ(store->ApplyBalanceChange(first).error(), StoreError::Conflict);
     EXPECT_EQ(store->FindPlayer(player.id)->honorPoints, 1);
+    EXPECT_EQ(store->Ledger(player.id)->size(), 2u);
+}
+
+TEST_P(StoreContract, AChangeWithARequestKeyIsAppliedOncePerKey) {
+    const Player player = Register("a", "Nova");
+    BalanceChange credit = Change(player, 5, 7);
+    credit.requestKey = "key-1";
+    bool replayed = true;
+    StoreResult<Player> first = store->ApplyBalanceChange(credit, &replayed);
+    ASSERT_TRUE(first.ok());
+    EXPECT_FALSE(replayed);
+
+    StoreResult<Player> again = store->ApplyBalanceChange(credit, &replayed);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(replayed);
+    EXPECT_EQ(again->honorPoints, 5);
+    EXPECT_EQ(again->stars, 7);
+    EXPECT_EQ(store->Ledger(player.id)->size(), 2u);
+    EXPECT_TRUE(*store->RequestKeyApplied(player.id, "key-1", credit.now));
+    EXPECT_FALSE(*store->RequestKeyApplied(player.id, "key-2", credit.now));
+
+    // Another key, or no key, is another change; a key is the player's own.
+    credit.requestKey = "key-2";
+    EXPECT_EQ(store->ApplyBalanceChange(credit, &replayed)->honorPoints, 10);
+    EXPECT_FALSE(replayed);
+    credit.requestKey.clear();
+    EXPECT_EQ(store->ApplyBalanceChange(credit)->honorPoints, 15);
+    EXPECT_EQ(store->ApplyBalanceChange(credit, &replayed)->honorPoints, 20);
+    EXPECT_FALSE(replayed);
+    const Player other = Register("b", "Comet");
+    BalanceChange otherCredit = Change(other, 5, 0);
+    otherCredit.requestKey = "key-1";
+    EXPECT_EQ(store->ApplyBalanceChange(otherCredit, &replayed)->honorPoints, 5);
+    EXPECT_FALSE(replayed);
+    EXPECT_EQ(store->Ledger(player.id)->size(), 8u);
+}
+
+TEST_P(StoreContract, AReplayChangesNothingWhateverTheChangeWouldMeetNow) {
+    // Each change succeeds once; applied again without its key it would be refused, or move a
+    // score once more. With its key it answers the player as the first try left it.
+    struct Case {
+        const char* what;
+        std::function<void(BalanceChange&, const Player&)> shape;
+        StoreError withoutKey;
+    };
+    const Case cases[] = {
+        {"a spend the balance covers only once", [](BalanceChange& c, const Player&) { c.gemsDelta = -10; },
+         StoreError::InsufficientBalance},
+        {"a result checked against the state before it",
+         [](BalanceChange& c, const Player& p) {
+             c.runResult = true;
+             c.expectResultSerial = p.resultSerial;
+             c.leagueStarsDelta = 3;
+             c.metersHighScore = 120.0;
+         },
+         StoreError::Conflict},
+        {"an unlock the player has since",
+         [](BalanceChange& c, const Player&) {
+             c.unlocks = {PlayerUnlock{"skin", 4, 0, 0}};
+         },
+         StoreError::Conflict},
+    };
+    int players = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++players;
+        const Player player = Register("case-" + std::to_string(players), "Nova" + std::to_string(players));
+        ASSERT_TRUE(store->ApplyBalanceChange(Change(player, 10, 0)).ok());
+        BalanceChange change = Change(player, 0, 2);
+        c.shape(change, *store->FindPlayer(player.id));
+        change.requestKey = "0123456789abcdef0123456789abcdef";
+        bool replayed = true;
+        StoreResult<Player> first = store->ApplyBalanceChange(change, &replayed);
+        ASSERT_TRUE(first.ok());
+        EXPECT_FALSE(replayed);
+        const std::size_t lines = store->Ledger(player.id)->size();
+
+        StoreResult<Player> again = store->ApplyBalanceChange(change, &replayed);
+        ASSERT_TRUE(again.ok()) << StoreErrorName(again.error());
+        EXPECT_TRUE(replayed);
+        EXPECT_EQ(again->honorPoints, first->honorPoints);
+        EXPECT_EQ(again->stars, first->stars);
+        EXPECT_EQ(again->leagueStars, first->leagueStars);
+        EXPECT_EQ(again->resultSerial, first->resultSerial);
+        EXPECT_EQ(store->Ledger(player.id)->size(), lines);
+        EXPECT_EQ(store->Unlocks(player.id)->size(), change.unlocks.size());
+
+        change.requestKey.clear();
+        StoreResult<Player> unkeyed = store->ApplyBalanceChange(change, &replayed);
+        ASSERT_FALSE(unkeyed.ok());
+        EXPECT_EQ(unkeyed.error(), c.withoutKey);
+    }
+}
+
+TEST_P(StoreContract, ARefusedChangeLeavesItsKeyFreeAndOldKeysAreForgotten) {
+    const Player player = Register("a", "Nova");
+    BalanceChange spend = Change(player, -5, 0);
+    spend.requestKey = "spend";
+    EXPECT_EQ(store->ApplyBalanceChange(spend).error(), StoreError::InsufficientBalance);
+    EXPECT_FALSE(*store->RequestKeyApplied(player.id, "spend", spend.now));
+    // The retry of a refused change is a first try: it applies once the balance covers it.
+    ASSERT_TRUE(store->ApplyBalanceChange(Change(player, 5, 0)).ok());
+    bool replayed = true;
+    EXPECT_EQ(store->ApplyBalanceChange(spend, &replayed)->honorPoints, 0);
+    EXPECT_FALSE(replayed);
+
+    BalanceChange credit = Change(player, 3, 0);
+    credit.requestKey = "credit";
+    ASSERT_TRUE(store->ApplyBalanceChange(credit).ok());
+    credit.now += kRequestKeySeconds;
+    EXPECT_TRUE(*store->RequestKeyApplied(player.id, "credit", credit.now));
+    EXPECT_EQ(store->ApplyBalanceChange(credit, &replayed)->honorPoints, 3);
+    EXPECT_TRUE(replayed);
+    // A key older than it is kept is forgotten: the same key is a new change then.
+    credit.now += 1;
+    EXPECT_FALSE(*store->RequestKeyApplied(player.id, "credit", credit.now));
+    EXPECT_EQ(store->ApplyBalanceChange(credit, &replayed)->honorPoints, 6);
+    EXPECT_FALSE(replayed);
+    EXPECT_EQ(store->Ledger(player.id)->size(), 4u);
+}
+
+TEST_P(StoreContract, ConcurrentTriesWithOneKeyApplyOnce) {
+    const Player player = Register("a", "Nova");
+    std::atomic<int> applied{0};
+    std::atomic<int> replays{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&] {
+            BalanceChange change = Change(player, 4, 1);
+            change.requestKey = "one-send";
+            bool replayed = false;
+            StoreResult<Player> result = store->ApplyBalanceChange(change, &replayed);
+            if (result.ok() && result->honorPoints == 4) {
+                ++(replayed ? replays : applied);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(applied.load(), 1);
+    EXPECT_EQ(replays.load(), 7);
+    EXPECT_EQ(store->FindPlayer(player.id)->honorPoints, 4);
     EXPECT_EQ(store->Ledger(player.id)->size(), 2u);
 }
 

@@ -57,6 +57,13 @@ constexpr const char* kSpendToken = "UPDATE refresh_tokens SET spent_at = $2 WHE
 constexpr const char* kRevokeFamily =
     "UPDATE refresh_tokens SET spent_at = $2 WHERE family_id = $1 AND spent_at IS NULL";
 
+constexpr const char* kForgetRequestKeys =
+    "DELETE FROM request_keys WHERE player_id = $1 AND created_at < $2";
+constexpr const char* kInsertRequestKey = "INSERT INTO request_keys (player_id, request_key, created_at) "
+                                          "VALUES ($1, $2, $3) ON CONFLICT DO NOTHING RETURNING player_id";
+constexpr const char* kFindRequestKey =
+    "SELECT 1 FROM request_keys WHERE player_id = $1 AND request_key = $2 AND created_at >= $3";
+
 constexpr const char* kInsertUnlock = "INSERT INTO unlocks (player_id, kind, ref, level, created_at) "
                                       "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING player_id";
 constexpr const char* kUnlocks = "SELECT kind, ref, level, created_at FROM unlocks WHERE player_id = $1 "
@@ -429,7 +436,10 @@ StoreResult<Player> PostgresStore::ChangeUsername(std::int64_t playerId, const s
     return player;
 }
 
-StoreResult<Player> PostgresStore::ApplyBalanceChange(const BalanceChange& change) {
+StoreResult<Player> PostgresStore::ApplyBalanceChange(const BalanceChange& change, bool* replayed) {
+    if (replayed) {
+        *replayed = false;
+    }
     Lease lease(*this);
     Connection c = lease.Get();
     Transaction transaction(c);
@@ -440,6 +450,24 @@ StoreResult<Player> PostgresStore::ApplyBalanceChange(const BalanceChange& chang
     StoreResult<Player> before = FindOne(c, kPlayerByIdForUpdate, change.playerId);
     if (!before) {
         return before;
+    }
+    if (!change.requestKey.empty()) {
+        // The key goes in first: a replay must not meet the checks below, which the first try
+        // already passed and whose answer it gave. Two tries with one key at once wait for each
+        // other on the player's row (and on the key's), so the later one finds the key committed.
+        if (!Succeeded(c.Query(kForgetRequestKeys, change.playerId, change.now - kRequestKeySeconds))) {
+            return StoreError::Unavailable;
+        }
+        Result record = c.Query(kInsertRequestKey, change.playerId, change.requestKey, change.now);
+        if (!Succeeded(record)) {
+            return StoreError::Unavailable;
+        }
+        if (PQntuples(record.get()) == 0) {
+            if (replayed) {
+                *replayed = true;
+            }
+            return before;
+        }
     }
     if (change.expectResultSerial && before->resultSerial != *change.expectResultSerial) {
         return StoreError::Conflict;
@@ -489,6 +517,17 @@ StoreResult<Player> PostgresStore::ApplyBalanceChange(const BalanceChange& chang
     }
     PlayerChanged(*after, &change);
     return after;
+}
+
+StoreResult<bool> PostgresStore::RequestKeyApplied(std::int64_t playerId, const std::string& requestKey,
+                                                   UnixSeconds now) {
+    Lease lease(*this);
+    Connection c = lease.Get();
+    Result r = c.Query(kFindRequestKey, playerId, requestKey, now - kRequestKeySeconds);
+    if (!Succeeded(r)) {
+        return StoreError::Unavailable;
+    }
+    return PQntuples(r.get()) > 0;
 }
 
 StoreResult<std::vector<LedgerLine>> PostgresStore::Ledger(std::int64_t playerId) {

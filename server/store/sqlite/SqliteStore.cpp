@@ -55,6 +55,13 @@ constexpr const char* kSpendToken = "UPDATE refresh_tokens SET spent_at = ?2 WHE
 constexpr const char* kRevokeFamily =
     "UPDATE refresh_tokens SET spent_at = ?2 WHERE family_id = ?1 AND spent_at IS NULL";
 
+constexpr const char* kForgetRequestKeys =
+    "DELETE FROM request_keys WHERE player_id = ?1 AND created_at < ?2";
+constexpr const char* kInsertRequestKey = "INSERT INTO request_keys (player_id, request_key, created_at) "
+                                          "VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING";
+constexpr const char* kFindRequestKey =
+    "SELECT 1 FROM request_keys WHERE player_id = ?1 AND request_key = ?2 AND created_at >= ?3";
+
 constexpr const char* kInsertUnlock = "INSERT INTO unlocks (player_id, kind, ref, level, created_at) "
                                       "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING";
 constexpr const char* kUnlocks =
@@ -510,7 +517,10 @@ StoreResult<Player> SqliteStore::ChangeUsername(std::int64_t playerId, const std
     return player;
 }
 
-StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change) {
+StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change, bool* replayed) {
+    if (replayed) {
+        *replayed = false;
+    }
     Locked locked(*this);
     Transaction transaction(*this);
     if (!transaction.Began()) {
@@ -520,6 +530,27 @@ StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change)
     StoreResult<Player> before = FindPlayerLocked(change.playerId);
     if (!before) {
         return before;
+    }
+    if (!change.requestKey.empty()) {
+        // The key goes in first: a replay must not meet the checks below, which the first try
+        // already passed and whose answer it gave.
+        sqlite3_stmt* forget = Prepare(kForgetRequestKeys);
+        sqlite3_stmt* record = forget ? Prepare(kInsertRequestKey) : nullptr;
+        if (!record) {
+            return StoreError::Unavailable;
+        }
+        BindAll(forget, change.playerId, change.now - kRequestKeySeconds);
+        BindAll(record, change.playerId, change.requestKey, change.now);
+        if (sqlite3_step(forget) != SQLITE_DONE || sqlite3_step(record) != SQLITE_DONE) {
+            LogFailure("request key");
+            return StoreError::Unavailable;
+        }
+        if (sqlite3_changes(database) == 0) {
+            if (replayed) {
+                *replayed = true;
+            }
+            return before;
+        }
     }
     if (change.expectResultSerial && before->resultSerial != *change.expectResultSerial) {
         return StoreError::Conflict;
@@ -592,6 +623,22 @@ StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change)
     }
     PlayerChanged(*after, &change);
     return after;
+}
+
+StoreResult<bool> SqliteStore::RequestKeyApplied(std::int64_t playerId, const std::string& requestKey,
+                                                 UnixSeconds now) {
+    Locked locked(*this);
+    sqlite3_stmt* s = Prepare(kFindRequestKey);
+    if (!s) {
+        return StoreError::Unavailable;
+    }
+    BindAll(s, playerId, requestKey, now - kRequestKeySeconds);
+    const int step = sqlite3_step(s);
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        LogFailure("find request key");
+        return StoreError::Unavailable;
+    }
+    return step == SQLITE_ROW;
 }
 
 StoreResult<std::vector<LedgerLine>> SqliteStore::Ledger(std::int64_t playerId) {

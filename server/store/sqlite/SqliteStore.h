@@ -43,7 +43,9 @@ public:
     StoreResult<Player> FindPlayerByProvider(const std::string& providerHash) override;
     StoreResult<bool> IsUsernameFree(const std::string& username) override;
     StoreResult<Player> ChangeUsername(std::int64_t playerId, const std::string& username) override;
-    StoreResult<Player> ApplyBalanceChange(const BalanceChange& change) override;
+    StoreResult<Player> ApplyBalanceChange(const BalanceChange& change, bool* replayed = nullptr) override;
+    StoreResult<bool> RequestKeyApplied(std::int64_t playerId, const std::string& requestKey,
+                                        UnixSeconds now) override;
     StoreResult<std::vector<LedgerLine>> Ledger(std::int64_t playerId) override;
     StoreResult<Done> AddRefreshToken(const RefreshTokenRecord& token) override;
     StoreResult<std::int64_t> RotateRefreshToken(const std::string& oldHash, RefreshTokenRecord replacement,
