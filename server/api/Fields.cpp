@@ -2,6 +2,7 @@
 
 #include "server/auth/ServerKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -63,6 +64,24 @@ Expected<double, ApiError> NumberField(const nlohmann::json& body, const char* n
         return InvalidField(name, "out of range");
     }
     return value;
+}
+
+Expected<std::string, ApiError> RequestKey(const ApiRequest& request) {
+    constexpr std::size_t kMaxKey = 64;
+    if (!request.idempotencyKey) {
+        return std::string();
+    }
+    const std::string& key = *request.idempotencyKey;
+    const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
+    });
+    if (key.empty() || key.size() > kMaxKey || !plain) {
+        ApiError error = InvalidField("Idempotency-Key", "must be 1 to 64 letters, digits, '-' or '_'");
+        error.status = 400;
+        return error;
+    }
+    return key;
 }
 
 std::string FormatTime(UnixSeconds time) {

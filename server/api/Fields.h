@@ -23,6 +23,11 @@ Expected<std::int64_t, ApiError> IntField(const nlohmann::json& body, const char
 /// Any finite JSON number in [min, max].
 Expected<double, ApiError> NumberField(const nlohmann::json& body, const char* name, double min, double max);
 
+/// The request's Idempotency-Key: "" when it has none, the key when it is 1 to 64 of
+/// [A-Za-z0-9_-], and otherwise a 400 that names the header (a request that cannot be told apart
+/// from its retries is refused before it changes anything).
+Expected<std::string, ApiError> RequestKey(const ApiRequest& request);
+
 /// "2024-03-05T07:08:09Z" (UTC, whole seconds); "" for 0 (never).
 std::string FormatTime(UnixSeconds time);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace AstronautServer::Api {
 
@@ -28,6 +29,15 @@ double SecondsSince(UnixSeconds since, UnixSeconds now) {
     return static_cast<double>(std::max<UnixSeconds>(0, now - since));
 }
 
+nlohmann::ordered_json ResultJson(const Player& player) {
+    nlohmann::ordered_json body;
+    body["current_league_stars_score"] = player.leagueStars;
+    body["current_star_hunt_stars_score"] = player.stars;
+    body["meters_high_score"] = player.metersHighScore;
+    body["honor_points"] = player.honorPoints;
+    return body;
+}
+
 } // namespace
 
 ResultLimits LimitsFor(const ResultBounds& b, const Player& player, UnixSeconds now) {
@@ -48,6 +58,10 @@ ResultLimits LimitsFor(const ResultBounds& b, const Player& player, UnixSeconds 
 }
 
 ApiResult StoreRunResult(Services& services, const ApiRequest& request, const Caller& caller) {
+    Expected<std::string, ApiError> requestKey = RequestKey(request);
+    if (!requestKey) {
+        return requestKey.error();
+    }
     if (auto object = RequireObject(request.body); !object) {
         return object.error();
     }
@@ -71,15 +85,9 @@ ApiResult StoreRunResult(Services& services, const ApiRequest& request, const Ca
         return InvalidField("honorPoints", "gems are whole");
     }
     const std::int64_t gemsDelta = static_cast<std::int64_t>(*gems);
-
-    for (int attempt = 0;; ++attempt) {
-        AstronautServer::StoreResult<Player> player = services.store.FindPlayer(caller.playerId);
-        if (!player) {
-            return FromStoreError(player.error());
-        }
-        const UnixSeconds now = services.clock();
-        const ResultLimits limits = LimitsFor(services.catalogue.results, *player, now);
-        if (*meters > player->metersHighScore && *meters > limits.maxNewBestMeters) {
+    const auto outOfBounds = [&](const Player& player, UnixSeconds now) -> std::optional<ApiError> {
+        const ResultLimits limits = LimitsFor(services.catalogue.results, player, now);
+        if (*meters > player.metersHighScore && *meters > limits.maxNewBestMeters) {
             return ApiError{422, "result_out_of_bounds",
                             "numOfMetersReached: more than a run can reach since the last best"};
         }
@@ -90,6 +98,36 @@ ApiResult StoreRunResult(Services& services, const ApiRequest& request, const Ca
         if (gemsDelta > limits.maxGems || -gemsDelta > limits.maxGemsSpent) {
             return ApiError{422, "result_out_of_bounds",
                             "honorPoints: more than runs since the last result give"};
+        }
+        return std::nullopt;
+    };
+
+    for (int attempt = 0;; ++attempt) {
+        AstronautServer::StoreResult<Player> player = services.store.FindPlayer(caller.playerId);
+        if (!player) {
+            return FromStoreError(player.error());
+        }
+        const UnixSeconds now = services.clock();
+        if (std::optional<ApiError> refused = outOfBounds(*player, now)) {
+            // The first try of this result may be what moved the windows: a retry of it is
+            // answered, not refused. The key is looked up after the player was read, so a first
+            // try that changed what was read is seen.
+            if (requestKey->empty()) {
+                return *refused;
+            }
+            AstronautServer::StoreResult<bool> applied =
+                services.store.RequestKeyApplied(caller.playerId, *requestKey, now);
+            if (!applied) {
+                return FromStoreError(applied.error());
+            }
+            if (!*applied) {
+                return *refused;
+            }
+            AstronautServer::StoreResult<Player> current = services.store.FindPlayer(caller.playerId);
+            if (!current) {
+                return FromStoreError(current.error());
+            }
+            return ApiResponse{200, ResultJson(*current)};
         }
         BalanceChange change;
         change.playerId = caller.playerId;
@@ -102,6 +140,8 @@ ApiResult StoreRunResult(Services& services, const ApiRequest& request, const Ca
         change.runResult = true;
         change.expectResultSerial = player->resultSerial;
         change.now = now;
+        // A replay is answered before the serial is compared, so it never loses a race.
+        change.requestKey = *requestKey;
         AstronautServer::StoreResult<Player> after = services.store.ApplyBalanceChange(change);
         if (!after && after.error() == StoreError::Conflict && attempt < kConflictRetries) {
             continue;
@@ -109,12 +149,7 @@ ApiResult StoreRunResult(Services& services, const ApiRequest& request, const Ca
         if (!after) {
             return FromStoreError(after.error());
         }
-        ApiResponse response;
-        response.body["current_league_stars_score"] = after->leagueStars;
-        response.body["current_star_hunt_stars_score"] = after->stars;
-        response.body["meters_high_score"] = after->metersHighScore;
-        response.body["honor_points"] = after->honorPoints;
-        return response;
+        return ApiResponse{200, ResultJson(*after)};
     }
 }
 

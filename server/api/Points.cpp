@@ -10,6 +10,10 @@
 namespace AstronautServer::Api {
 
 ApiResult StorePoints(Services& services, const ApiRequest& request, const Caller& caller) {
+    Expected<std::string, ApiError> requestKey = RequestKey(request);
+    if (!requestKey) {
+        return requestKey.error();
+    }
     if (auto object = RequireObject(request.body); !object) {
         return object.error();
     }
@@ -33,6 +37,8 @@ ApiResult StorePoints(Services& services, const ApiRequest& request, const Calle
     change.gemsDelta = static_cast<std::int64_t>(*gems);
     change.starsDelta = *stars;
     change.now = services.clock();
+    // A retry of a change that was applied answers the balances as they are now, like a first try.
+    change.requestKey = std::move(*requestKey);
     StoreResult<Player> after = services.store.ApplyBalanceChange(change);
     if (!after) {
         return FromStoreError(after.error());

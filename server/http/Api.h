@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ struct ApiRequest {
     /// "http://host:port" or "https://..." as the client addressed this server (its Host header),
     /// for answers that carry absolute addresses; "" when unknown.
     std::string baseUrl;
+    /// The Idempotency-Key header as sent, unchecked; none when the request has no such header.
+    /// The handlers of balance changes read it (see RequestKey).
+    std::optional<std::string> idempotencyKey;
 };
 
 /// Who calls: the player of a verified access token (0 on routes that need none).

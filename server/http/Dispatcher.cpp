@@ -150,6 +150,9 @@ WireAnswer Dispatcher::Handle(const WireRequest& wire) {
     request.query = std::move(target->query);
     request.clientAddress = wire.clientAddress;
     request.acceptsGzip = wire.acceptsGzip;
+    if (wire.idempotencyKey) {
+        request.idempotencyKey = std::string(*wire.idempotencyKey);
+    }
     if (IsHostName(wire.host)) {
         request.baseUrl = std::string(wire.secure ? "https://" : "http://") + std::string(wire.host);
     }

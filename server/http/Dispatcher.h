@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ struct WireRequest {
     bool secure = false;
     /// The client takes gzip-encoded answers (its Accept-Encoding).
     bool acceptsGzip = false;
+    /// The Idempotency-Key header's value; none when the request has no such header.
+    std::optional<std::string_view> idempotencyKey;
 };
 
 /// What goes back on the wire.

@@ -356,6 +356,10 @@ std::pair<WireAnswer, std::uint64_t> HttpServer::Impl::Dispatch(const http::requ
     const auto encodings = request.find(http::field::accept_encoding);
     wire.acceptsGzip = encodings != request.end() &&
                        AcceptsGzip(std::string_view(encodings->value().data(), encodings->value().size()));
+    const auto requestKey = request.find("Idempotency-Key");
+    if (requestKey != request.end()) {
+        wire.idempotencyKey = std::string_view(requestKey->value().data(), requestKey->value().size());
+    }
     if (options.groupedStore == nullptr) {
         return {dispatcher.Handle(wire), 0};
     }

@@ -204,6 +204,25 @@ TEST_F(DispatcherTest, MalformedRequestsGetAJsonErrorAndChangeNothing) {
     EXPECT_EQ(player.stars, 0);
 }
 
+TEST_F(DispatcherTest, TheIdempotencyKeyHeaderReachesTheHandlers) {
+    const std::string authorization = "Bearer " + LoginToken();
+    const auto send = [&](std::optional<std::string_view> key) {
+        WireRequest wire{"POST", "/api/v1/points/store", authorization, R"({"stars":1,"honorPoints":2})",
+                         "10.0.0.1"};
+        wire.idempotencyKey = key;
+        return dispatcher.Handle(wire);
+    };
+    const WireAnswer first = send("abc");
+    EXPECT_EQ(first.status, 200) << first.body;
+    const WireAnswer retry = send("abc");
+    EXPECT_EQ(retry.status, 200) << retry.body;
+    EXPECT_EQ(retry.body, first.body);
+    // A header that is there but empty is a bad key, not a missing one.
+    EXPECT_EQ(send("").status, 400);
+    EXPECT_EQ(send(std::nullopt).status, 200);
+    EXPECT_EQ(backend.store->FindPlayer(1)->honorPoints, 4);
+}
+
 class DispatcherLimits : public DispatcherTest {
 protected:
     DispatcherLimits() : DispatcherTest(RateLimits{RateLimit{3, 6}, RateLimit{5, 60}}) {}

@@ -122,6 +122,61 @@ TEST_F(RunningServer, ALoginAndTheProfileOverOneKeptAliveConnection) {
     }
 }
 
+TEST_F(RunningServer, ASendRepeatedWithItsIdempotencyKeyIsAppliedOnce) {
+    Start();
+    httplib::Client client = Client();
+    auto login = client.Post("/api/v1/auth/login", kLoginBody, "application/json");
+    ASSERT_TRUE(login);
+    const std::string bearer =
+        "Bearer " + nlohmann::json::parse(login->body)["access_token"].get<std::string>();
+    clock.now += 600;
+    const auto send = [&](httplib::Client& over, const char* path, const std::string& body, const char* key) {
+        httplib::Headers headers = {{"Authorization", bearer}};
+        if (key) {
+            headers.emplace("Idempotency-Key", key);
+        }
+        return over.Post(path, headers, body, "application/json");
+    };
+    const std::string points = R"({"stars":2,"honorPoints":40})";
+    const std::string run =
+        R"({"numOfStarsReached":5,"numOfMetersReached":100,"numOfSeconds":0,"honorPoints":1})";
+
+    auto first = send(client, "/api/v1/points/store", points, "8f14e45fceea167a5a36dedd4bea2543");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    // The retry comes on a new connection, as after one that dropped before the answer came.
+    httplib::Client retryClient = Client();
+    auto retry = send(retryClient, "/api/v1/points/store", points, "8f14e45fceea167a5a36dedd4bea2543");
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->status, 200);
+    EXPECT_EQ(retry->body, first->body);
+    EXPECT_EQ(nlohmann::json::parse(retry->body)["honorPoints"], 40);
+
+    auto refused = send(client, "/api/v1/points/store", points, "not a key");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(refused->body)["code"], "invalid_field");
+
+    auto result = send(client, "/api/v1/play/store-result", run, "c9f0f895fb98ab9159f51fd0297e236d");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    auto resultRetry =
+        send(retryClient, "/api/v1/play/store-result", run, "c9f0f895fb98ab9159f51fd0297e236d");
+    ASSERT_TRUE(resultRetry);
+    EXPECT_EQ(resultRetry->status, 200);
+    EXPECT_EQ(resultRetry->body, result->body);
+    EXPECT_EQ(nlohmann::json::parse(resultRetry->body)["honor_points"], 41);
+
+    // Another key, and no key, are sends of their own.
+    EXPECT_EQ(send(client, "/api/v1/points/store", points, "another-send")->status, 200);
+    EXPECT_EQ(send(client, "/api/v1/points/store", points, nullptr)->status, 200);
+    auto me = client.Get("/api/v1/profile/me", {{"Authorization", bearer}});
+    ASSERT_TRUE(me);
+    const nlohmann::json profile = nlohmann::json::parse(me->body);
+    EXPECT_EQ(profile["honorPoints"], 121);
+    EXPECT_EQ(profile["currentStarHuntScore"], 11);
+}
+
 TEST_F(RunningServer, ABodyOverTheLimitIsRefusedBeforeItIsRead) {
     Start();
     httplib::Client client = Client();

@@ -3,6 +3,8 @@
 #include "server/api/Play.h"
 #include "server/api/Points.h"
 
+#include <optional>
+
 namespace ServerTest {
 namespace {
 
@@ -20,6 +22,23 @@ protected:
     }
     ApiResult Points(nlohmann::json stars, nlohmann::json gems) {
         return backend.Call(Api::StorePoints, player, {{"stars", stars}, {"honorPoints", gems}});
+    }
+    /// A call with the Idempotency-Key header `key` (none: without the header).
+    static ApiResult Keyed(Backend& to, std::int64_t id, Handler handler, nlohmann::json body,
+                           std::optional<std::string> key) {
+        ApiRequest request;
+        request.body = std::move(body);
+        request.idempotencyKey = std::move(key);
+        return handler(to.services, request, Caller{id});
+    }
+    ApiResult Keyed(Handler handler, nlohmann::json body, std::optional<std::string> key) {
+        return Keyed(backend, player, handler, std::move(body), std::move(key));
+    }
+    static nlohmann::json RunBody(nlohmann::json stars, nlohmann::json meters, nlohmann::json gems) {
+        return {{"numOfStarsReached", stars},
+                {"numOfMetersReached", meters},
+                {"numOfSeconds", 0},
+                {"honorPoints", gems}};
     }
     Player Stored() { return *backend.store->FindPlayer(player); }
     std::size_t LedgerLines() { return backend.store->Ledger(player)->size(); }
@@ -163,6 +182,119 @@ TEST_F(Play, PointsBeyondTheirBoundsOrTheBalanceChangeNothing) {
         EXPECT_EQ(result.error().status, c.status);
         EXPECT_EQ(Stored().honorPoints, 20);
         EXPECT_EQ(LedgerLines(), 1u);
+    }
+}
+
+TEST_F(Play, ASendRetriedWithItsKeyIsAppliedOnce) {
+    struct Case {
+        const char* what;
+        Handler handler;
+        nlohmann::json body;
+        std::int64_t gems, stars;
+    };
+    const Case cases[] = {
+        {"points", Api::StorePoints, {{"stars", 4}, {"honorPoints", 30}}, 30, 4},
+        {"a run result", Api::StoreRunResult, RunBody(12, 350.5, 3), 3, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        Backend fresh(OpenSqlite(caseDir));
+        const std::int64_t id = fresh.Login("google-1").playerId;
+        fresh.clock.now += 600;
+        const auto send = [&](std::optional<std::string> key) {
+            return Keyed(fresh, id, c.handler, c.body, std::move(key));
+        };
+        const auto stored = [&] { return *fresh.store->FindPlayer(id); };
+        const auto lines = [&] { return fresh.store->Ledger(id)->size(); };
+        const std::string key = "0123456789abcdef0123456789abcdef";
+        ApiResult first = send(key);
+        ASSERT_TRUE(first.ok()) << first.error().message;
+        ApiResult retry = send(key);
+        ASSERT_TRUE(retry.ok()) << retry.error().message;
+        EXPECT_EQ(retry->status, 200);
+        EXPECT_EQ(retry->body, first->body);
+        EXPECT_EQ(stored().honorPoints, c.gems);
+        EXPECT_EQ(stored().stars, c.stars);
+        EXPECT_EQ(lines(), 2u);
+
+        // Another send with its own key, and sends without one, are changes of their own.
+        ASSERT_TRUE(send("another-send").ok());
+        ASSERT_TRUE(send(std::nullopt).ok());
+        ASSERT_TRUE(send(std::nullopt).ok());
+        EXPECT_EQ(stored().honorPoints, 4 * c.gems);
+        EXPECT_EQ(stored().stars, 4 * c.stars);
+        EXPECT_EQ(lines(), 8u);
+    }
+}
+
+TEST_F(Play, AResultsRetryIsAnsweredAfterItsFirstTryMovedTheWindows) {
+    backend.clock.now += 100;
+    const nlohmann::json run = RunBody(150, 160.0, 6);
+    ApiResult first = Keyed(Api::StoreRunResult, run, "run-1");
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    // The first try started the windows again: the same run once more is beyond them, unless it
+    // is the retry of that first try.
+    ApiResult retry = Keyed(Api::StoreRunResult, run, "run-1");
+    ASSERT_TRUE(retry.ok()) << retry.error().message;
+    EXPECT_EQ(retry->body, first->body);
+    EXPECT_EQ(Keyed(Api::StoreRunResult, run, "run-2").error().status, 422);
+    EXPECT_EQ(Keyed(Api::StoreRunResult, run, std::nullopt).error().status, 422);
+    EXPECT_EQ(Stored().stars, 150);
+    EXPECT_EQ(Stored().resultSerial, 1);
+    EXPECT_EQ(LedgerLines(), 2u);
+
+    // A result refused at its first try is refused at its retry too.
+    const nlohmann::json tooFar = RunBody(0, 1000.0, 0);
+    EXPECT_EQ(Keyed(Api::StoreRunResult, tooFar, "run-3").error().status, 422);
+    EXPECT_EQ(Keyed(Api::StoreRunResult, tooFar, "run-3").error().status, 422);
+    EXPECT_EQ(Stored().resultSerial, 1);
+}
+
+TEST_F(Play, ARequestKeyMustBeShortAndPlain) {
+    backend.clock.now += 600;
+    struct Case {
+        const char* what;
+        std::string key;
+        int status;
+    };
+    const Case cases[] = {
+        {"one character", "a", 200},
+        {"64 characters", std::string(64, 'F'), 200},
+        {"letters, digits, '-' and '_'", "Az09-_", 200},
+        {"empty", "", 400},
+        {"65 characters", std::string(65, 'f'), 400},
+        {"a space", "abc def", 400},
+        {"a dot", "abc.def", 400},
+        {"a semicolon", "abc;def", 400},
+        {"not ASCII", "cl\xc3\xa9", 400},
+        {"a line break", "abc\ndef", 400},
+    };
+    std::int64_t gems = 0;
+    for (const Case& c : cases) {
+        for (Handler handler : {Api::StorePoints, Api::StoreRunResult}) {
+            SCOPED_TRACE(std::string(c.what) + (handler == Api::StorePoints ? " (points)" : " (result)"));
+            const nlohmann::json body = handler == Api::StorePoints
+                                            ? nlohmann::json{{"stars", 0}, {"honorPoints", 1}}
+                                            : RunBody(0, 0.0, 1);
+            // Keys are the player's, whatever the endpoint: the result's send needs its own.
+            std::string key = c.key;
+            if (handler == Api::StoreRunResult && c.status == 200) {
+                key[0] = key[0] == 'a' ? 'b' : 'a';
+            }
+            ApiResult result = Keyed(handler, body, key);
+            if (c.status == 200) {
+                EXPECT_TRUE(result.ok()) << result.error().message;
+                ++gems;
+            } else {
+                ASSERT_FALSE(result.ok());
+                EXPECT_EQ(result.error().status, 400);
+                EXPECT_EQ(result.error().code, "invalid_field");
+                EXPECT_EQ(result.error().message.rfind("Idempotency-Key: ", 0), 0u) << result.error().message;
+            }
+            EXPECT_EQ(Stored().honorPoints, gems);
+            EXPECT_EQ(LedgerLines(), static_cast<std::size_t>(gems));
+        }
     }
 }
 
