@@ -36,6 +36,8 @@
 #include "services/AdsController.h"
 #include "services/RewardAdController.h"
 #include "services/RewardedAdService.h"
+#include "support/ForwardTo.h"
+#include "support/LoopbackServer.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -752,5 +754,62 @@ TEST(GiftButton, WithoutAWatchedAdvertisementNothingIsCredited) {
         if (c.outcome == Outcome::BoxBack) {
             EXPECT_EQ(NS_Core::NS_Singleton::TimeController::continueAdTimeScale, 1);
         }
+    }
+}
+
+TEST(SaveDataControllerBackEnd, AChangeWhoseAnswerIsLostIsSentAgainAndCreditedOnce) {
+    struct Case {
+        const char* why;
+        const char* path;
+        const char* cause;
+        bool result;
+    };
+    const Case cases[] = {
+        {"a points change, as every reward sends", SaveDataControllerBackEnd::StorePointsUrl, "points",
+         false},
+        {"a run's result", SaveDataControllerBackEnd::StoreResultUrl, "store-result", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        OnlineFlight world;
+        world.SignIn();
+        // Between the game and the server: the first try reaches the server, whose answer is then
+        // replaced by a gateway error; everything else passes through.
+        TestSupport::LoopbackServer proxy;
+        const auto forward = TestSupport::ForwardTo(world.server.Url());
+        std::vector<std::string> keys;
+        proxy.Route(
+            "POST", c.path,
+            [&keys, forward](const TestSupport::ServedRequest& request, TestSupport::ServedReply& reply) {
+                keys.push_back(request.Header("idempotency-key"));
+                forward(request, reply);
+                if (keys.size() == 1) {
+                    reply.status = 502;
+                    reply.body = "";
+                }
+            });
+        proxy.Route("GET", "/api/v1/profile/me", forward);
+        proxy.Route("POST", "/api/v1/auth/refresh-token", forward);
+        BoardsTest::BoardsGame::BackController::BaseUrl.clear();
+        ASSERT_TRUE(BoardsTest::BoardsGame::BackController::SetBaseUrl(proxy.url()));
+
+        int successes = 0;
+        if (c.result) {
+            world.game.metersPassed = 20;
+            world.sync.SendScoreWithMeters(
+                false, [&successes] { ++successes; }, {}, 3, 7);
+        } else {
+            world.sync.SendScore(0, 7, {}, [&successes] { ++successes; });
+        }
+        ASSERT_TRUE(world.FramesUntil([&] { return successes == 1; })) << world.ServerLog();
+        ASSERT_EQ(keys.size(), 2u) << "one lost answer, one retry";
+        EXPECT_EQ(keys[0].size(), 32u);
+        EXPECT_EQ(keys[1], keys[0]) << "the retry is the same change";
+        EXPECT_EQ(world.GemLedger(c.cause), std::vector<int>{7}) << world.ServerLog();
+
+        BoardsTest::BoardsGame::BackController::BaseUrl.clear();
+        ASSERT_TRUE(BoardsTest::BoardsGame::BackController::SetBaseUrl(world.server.Url()));
+        EXPECT_EQ(world.Profile(), 7);
+        EXPECT_EQ(static_cast<int>(world.game.gemsSum), 7);
     }
 }

@@ -30,6 +30,7 @@
 #include "scene/DailyRewardsScreen.h"
 #include "scene/InterfaceAssets.h"
 #include "support/CallOutcome.h"
+#include "support/ForwardTo.h"
 #include "support/LoopbackServer.h"
 #include "support/ServerProcess.h"
 #include "support/SettingsFolder.h"
@@ -361,25 +362,7 @@ TEST(DailyRewardsClaim, AClaimWhoseAnswerIsLostIsSentAgainAndPaidOnce) {
     // replaced by a gateway error; everything else passes through.
     TestSupport::LoopbackServer proxy;
     int claims = 0;
-    const std::string target = server.server.Url();
-    auto forward = [target](const TestSupport::ServedRequest& request, TestSupport::ServedReply& reply) {
-        const std::string command = "curl -s -w '\\n%{http_code}' -X " + request.method +
-                                    " -H 'Authorization: " + request.Header("authorization") +
-                                    "' -H 'Content-Type: application/json' --data-binary '" + request.body +
-                                    "' '" + target + request.path + "'";
-        std::string output;
-        if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            std::size_t read = 0;
-            while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-                output.append(buffer, read);
-            }
-            ::pclose(pipe);
-        }
-        const std::size_t split = output.rfind('\n');
-        reply.status = split == std::string::npos ? 502 : std::atoi(output.c_str() + split + 1);
-        reply.body = split == std::string::npos ? "" : output.substr(0, split);
-    };
+    const auto forward = TestSupport::ForwardTo(server.server.Url());
     proxy.Route(
         "POST", DailyRewardsController::DailyRewardsClaimRewardUrl,
         [&claims, forward](const TestSupport::ServedRequest& request, TestSupport::ServedReply& reply) {
