@@ -125,11 +125,15 @@ private:
     };
     static constexpr TourStep kMenuTour[] = {
         {"MenuButton", "home"},
-        {"Tab ACHIEVEMENTS", "menu-ship"},
+        {"CharacterTab UPGRADES", "menu-ship"},
+        {"CharacterTab ALBUM", "menu-upgrades"},
+        {"Tab ACHIEVEMENTS", "menu-album"},
         {"ClaimButton", "menu-achievements"},
         {"CloseAchievementPopUpButton", "achievement-claim"},
         {"Tab DAILY", "menu-achievements"},
-        {"Tab LEADERBOARDS", "menu-daily"},
+        {"ClaimRewardButton", "menu-daily"},
+        {"CloseClaimFrameButton", "daily-claim-frame"},
+        {"Tab LEADERBOARDS", "menu-daily-claimed"},
         {"Tab GLOBAL", "leaderboard-league"},
         {"Tab COUNTRY", "leaderboard-global"},
         {"ChangeCountryButton", "leaderboard-country"},
