@@ -131,7 +131,7 @@ static void BM_GiftShots(benchmark::State& state) {
         QuorvexAstronaut::NS_Core::NS_Singleton::RewardAdController::controller->service = &ads;
         Platform::SetActive(world.Screens().homeCanvas, false);
         Platform::SetActive(world.Screens().gameOverCanvas, true);
-        Platform::GameObject* gift = world.engine.activeScene()->Find("GiftButton", true);
+        Platform::GameObject* gift = world.engine.activeScene()->Find("Gift", true);
         if (gift == nullptr) {
             state.SkipWithError("no gift button on the game-over screen");
             break;

@@ -26,8 +26,10 @@
 #include "core/StopWatch.h"
 #include "core/VibrationButton.h"
 #include "meta/AchievementController.h"
+#include "meta/AlbumController.h"
 #include "meta/CurrencyFillAnimator.h"
 #include "meta/CurrentBalanceView.h"
+#include "meta/DailyRewardsController.h"
 #include "meta/DailyRewardsHomeScreen.h"
 #include "meta/GameOverCurrentStatsView.h"
 #include "meta/GiftButton.h"
@@ -206,8 +208,8 @@ void BuildHome(Screens& s) {
     s.achievementsShortCut = &achievements;
     s.leaderboardsShortCut = &boards;
     // The star hunt's button at the top left, beside the logo, and its event screen.
-    RectTransform& huntSlot = UiBuilder::Element(root, "StarHuntSlot", {460, 260});
-    UiBuilder::Place(huntSlot, Anchor::TopLeft, {20, -30});
+    RectTransform& huntSlot = UiBuilder::Element(root, "StarHuntSlot", {480, 260});
+    UiBuilder::Place(huntSlot, Anchor::TopLeft, {16, -24});
     StarHuntScreen hunt = BuildStarHuntScreen(s.scene, s.ui, kHomeOrder + 2);
     StarHuntHomeButton huntButton = BuildStarHuntHomeButton(s.scene, s.ui, huntSlot, &hunt.board);
     auto& hunts =
@@ -491,11 +493,13 @@ void BuildGameOverGift(Screens& s, RectTransform& root, std::vector<Button*> oth
     auto& view = root.gameObject().AddComponent<NS_Core::GameOverCurrentStatsView>();
     view.gems = CounterText(balance);
 
-    // The box sits in a slot of the screen, so the advertisement controller finds the gift of the
-    // screen on show by its grandparent.
+    // The gift (the box and its caption) sits in a slot of the screen, so the advertisement
+    // controller finds the gift of the screen on show by its grandparent.
     RectTransform& slot = UiBuilder::Element(root, "GiftSlot", {320, 400});
     UiBuilder::Place(slot, Anchor::Center, {735, -20});
-    Button& box = s.ui.IconButton(slot, "ui_icon_gift", {260, 260}, Style::Positive);
+    RectTransform& area = UiBuilder::Element(slot, "Gift");
+    area.Stretch();
+    Button& box = s.ui.IconButton(area, "ui_icon_gift", {260, 260}, Style::Positive);
     box.gameObject().SetName("GiftButton");
     Put(box, Anchor::Top, {0, 0});
     Image* closed = IconOf(box);
@@ -512,10 +516,10 @@ void BuildGameOverGift(Screens& s, RectTransform& root, std::vector<Button*> oth
     Text& prize = s.ui.Label(RectOf(box), "", Role::Title, kGold);
     Put(prize, Anchor::Bottom, {0, -14}, Vector2{240, 110});
     prize.gameObject().SetActive(false);
-    Text& caption = s.ui.Label(RectOf(box), "FREE GIFT", Role::Heading, kGold);
-    Put(caption, Anchor::Bottom, {0, -110}, Vector2{320, 70});
+    Text& caption = s.ui.Label(area, "FREE GIFT", Role::Heading, kGold);
+    Put(caption, Anchor::Bottom, {0, 30}, Vector2{320, 70});
 
-    auto& gift = box.gameObject().AddComponent<NS_Core::GiftButton>();
+    auto& gift = area.gameObject().AddComponent<NS_Core::GiftButton>();
     gift.buttons = {&box};
     gift.buttons.insert(gift.buttons.end(), others.begin(), others.end());
     gift.giftImage = closed != nullptr ? &closed->gameObject() : nullptr;
@@ -525,8 +529,8 @@ void BuildGameOverGift(Screens& s, RectTransform& root, std::vector<Button*> oth
     flight.gemStartingPos = &RectOf(box);
     gift.flight = &flight;
     box.AddListener([&gift] { gift.OnClickGiftButton(); });
-    view.gift = &box.gameObject();
-    box.gameObject().SetActive(false);
+    view.gift = &area.gameObject();
+    area.gameObject().SetActive(false);
 }
 
 void BuildGameOver(Screens& s) {
@@ -746,6 +750,11 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     s.canvases.continueCanvas = &BuildContinue(s, "ContinueCanvas", true);
     s.canvases.continueCanvasNoAds = &BuildContinue(s, "ContinueCanvasNoAds", false);
     BuildGameOver(s);
+    // The daily streak and the album: made before the menu, whose tabs show what they fetch (the
+    // daily tab registers with its controller as it is built).
+    scene.CreateObject("DailyRewardsController")
+        .AddComponent<NS_Core::NS_Singleton::DailyRewardsController>();
+    scene.CreateObject("AlbumController").AddComponent<NS_Core::NS_Singleton::AlbumController>();
     MainMenuScreen menu = BuildMainMenu(scene, s.ui, s.canvases, s.itemStack, kMainMenuOrder);
     input.game.menuGemTextStatus = &menu.gems;
     for (auto [shortCut, tab] : {std::pair{s.achievementsShortCut, kAchievementsTab},

@@ -250,8 +250,14 @@ StarHuntHomeButton BuildStarHuntHomeButton(Platform::Scene& scene, const UiBuild
 
     Image& star = Art(faceRect, "Star", &sprites.Get("ui_icon_star"), {90, 90});
     UiBuilder::Place(RectOf(star), Anchor::TopLeft, {24, -20});
-    LabelAt(ui, faceRect, "STAR HUNT", Role::Heading, Anchor::TopLeft, {130, -26}, {380, 70}, ui.theme().star,
-            Text::Anchor::MiddleLeft);
+    // The title takes the face's width right of the star, whatever the slot's width.
+    Text& title = LabelAt(ui, faceRect, "STAR HUNT", Role::Heading, Anchor::TopLeft, {130, -26}, {380, 70},
+                          ui.theme().star, Text::Anchor::MiddleLeft);
+    title.fontSize = 46;
+    RectTransform& titleRect = RectOf(title);
+    titleRect.SetAnchors({0, 1}, {1, 1});
+    titleRect.SetSizeDelta({-150, 70});
+    titleRect.SetAnchoredPosition({130, -26});
 
     // The running hunt's content, faded out in the other states.
     RectTransform& content = UiBuilder::Element(faceRect, "Content");

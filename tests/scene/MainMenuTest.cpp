@@ -107,9 +107,26 @@ Box BoxOf(const Platform::RectTransform& rect) {
     return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
 }
 
+/// Where a text's letters are: its preferred size (at most its box) placed in its box by its
+/// alignment.
+Box InkOf(Platform::Text& text) {
+    const Box box = BoxOf(*text.gameObject().GetComponent<Platform::RectTransform>());
+    const float scale = (box.right - box.left) /
+                        std::max(1.0f, text.gameObject().GetComponent<Platform::RectTransform>()->size().x);
+    const Platform::Vector2 local = text.gameObject().GetComponent<Platform::RectTransform>()->size();
+    const Platform::Vector2 needed = text.wrap ? text.PreferredSize(local.x) : text.PreferredSize();
+    const float w = std::min(needed.x, local.x) * scale;
+    const float h = std::min(needed.y, local.y) * scale;
+    const int column = static_cast<int>(text.alignment) % 3;
+    const int row = static_cast<int>(text.alignment) / 3;
+    const float left = column == 0 ? box.left : column == 1 ? (box.left + box.right - w) / 2 : box.right - w;
+    const float top = row == 0 ? box.top : row == 1 ? (box.top + box.bottom + h) / 2 : box.bottom + h;
+    return {left, top - h, left + w, top};
+}
+
 /// What a player would see wrong on the canvas as it is now, among what `within` holds (the
-/// window on top, when one covers the rest): a button or text that leaves the screen, two buttons
-/// on top of each other, a text that does not fit its box.
+/// window on top, when one covers the rest): a button or text that leaves the screen, a button's
+/// text that leaves the button, two buttons on top of each other, a text that does not fit its box.
 std::vector<std::string> LayoutFaults(Platform::Canvas& canvas, const Platform::GameObject& within) {
     canvas.ForceLayout();
     std::vector<std::string> faults;
@@ -154,6 +171,19 @@ std::vector<std::string> LayoutFaults(Platform::Canvas& canvas, const Platform::
         const Platform::RectTransform& rect = *text->gameObject().GetComponent<Platform::RectTransform>();
         if (!Masked(text->gameObject()) && offScreen(rect)) {
             faults.push_back("off the screen: text \"" + text->text() + "\"");
+        }
+        // A button's text stays on the button: the letters, placed in their box as aligned.
+        for (const Platform::Transform* up = text->transform().parent(); up != nullptr; up = up->parent()) {
+            if (const auto* button = up->gameObject().GetComponent<Platform::Button>(); button != nullptr) {
+                const Box t = InkOf(*text);
+                const Box b = BoxOf(*button->gameObject().GetComponent<Platform::RectTransform>());
+                if (t.left < b.left - kSlack || t.right > b.right + kSlack || t.bottom < b.bottom - kSlack ||
+                    t.top > b.top + kSlack) {
+                    faults.push_back("off its button " + button->gameObject().name() + ": text \"" +
+                                     text->text() + "\"");
+                }
+                break;
+            }
         }
         const Platform::Vector2 box = rect.size();
         const Platform::Vector2 needed = text->wrap ? text->PreferredSize(box.x) : text->PreferredSize();
@@ -262,6 +292,8 @@ TEST(MainMenu, EveryWindowShapeLaysOutWithoutOverlapOrCutText) {
                 ADD_FAILURE() << fault;
             }
         };
+        // With the star hunt's button, shown while a hunt runs.
+        world.Object("StarHuntButton").SetActive(true);
         check(world.canvases().homeCanvas, "home");
         world.ButtonNamed("MenuButton").Press();
         auto& tabs = *world.Object("MenuPanels").GetComponent<NS_Core::MenuPanels>();
@@ -287,7 +319,7 @@ TEST(MainMenu, EveryWindowShapeLaysOutWithoutOverlapOrCutText) {
         Platform::SetActive(world.canvases().homeCanvas, false);
         Platform::SetActive(world.canvases().gameOverCanvas, true);
         // With the gift a long run may bring.
-        world.Object("GiftButton").SetActive(true);
+        world.Object("Gift").SetActive(true);
         check(world.canvases().gameOverCanvas, "game over");
         Platform::GameObject& boards = world.Object("GameOverLeaderboardCanvas");
         boards.SetActive(true);
