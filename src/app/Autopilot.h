@@ -124,6 +124,8 @@ private:
         std::string_view shot;
     };
     static constexpr TourStep kMenuTour[] = {
+        {"StarHuntHomeButton", "home"},
+        {"StarHuntBackButton", "starhunt"},
         {"MenuButton", "home"},
         {"CharacterTab UPGRADES", "menu-ship"},
         {"CharacterTab ALBUM", "menu-upgrades"},

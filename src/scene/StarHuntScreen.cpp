@@ -158,6 +158,7 @@ StarHuntScreen BuildStarHuntScreen(Platform::Scene& scene, const UiBuilder& ui, 
     auto& screen = root.AddComponent<NS_Core::StarHuntCanvas>();
 
     Platform::Button& back = ui.IconButton(canvas.rect(), "ui_icon_back", {100, 100});
+    back.gameObject().SetName("StarHuntBackButton");
     UiBuilder::Place(RectOf(back), Anchor::TopLeft, {kMargin, -kMargin});
     auto& backButton = back.gameObject().AddComponent<NS_Core::StarHuntBackButton>();
     back.AddListener([&backButton] { backButton.OnClickStarHuntBackButton(); });
@@ -242,6 +243,7 @@ StarHuntHomeButton BuildStarHuntHomeButton(Platform::Scene& scene, const UiBuild
     const bool wasActive = root.gameObject().activeSelf();
     root.gameObject().SetActive(false);
     Platform::Button& face = ui.TextButton(root, "", {100, 100}, Style::Secondary);
+    face.gameObject().SetName("StarHuntHomeButton");
     RectOf(face).Stretch();
     auto& button = root.gameObject().AddComponent<NS_Core::StarHuntButton>();
     face.AddListener([&button] { button.OnClickStarHuntButton(); });
