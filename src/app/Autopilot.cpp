@@ -8,6 +8,7 @@
 #include "core/UIEvents.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
+#include "platform/net/WebClient.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -135,6 +136,10 @@ void Autopilot::Update() {
             }
             if (TapFirstOf({"BackStorySkip"}, "backstory") ||
                 TapFirstOf({"ControlsTutorial"}, "tutorial-controls")) {
+                return;
+            }
+            // A tour's pictures show what the backend answered, so it waits for the answers.
+            if (tour && Platform::WebClient::Of(gameObject().scene().engine()).inFlight() > 0) {
                 return;
             }
             if (tour && TourMenu()) {
