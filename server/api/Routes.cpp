@@ -10,6 +10,7 @@
 #include "server/api/Play.h"
 #include "server/api/Points.h"
 #include "server/api/Profile.h"
+#include "server/api/Purchases.h"
 #include "server/api/Skins.h"
 #include "server/api/StarHunt.h"
 
@@ -46,6 +47,7 @@ std::vector<Route> ApiRoutes() {
 
         {"POST", "/api/v1/play/store-result", kToken, Api::StoreRunResult},
         {"POST", "/api/v1/points/store", kToken, Api::StorePoints},
+        {"POST", "/api/v1/purchases/verify-receipt", kToken, Api::VerifyReceipt},
 
         {"GET", "/api/v1/achievements", kToken, Api::Achievements},
         {"GET", "/api/v1/achievements/{id}", kToken, Api::OneAchievement},

@@ -21,6 +21,8 @@ struct Services {
     /// Wall-clock time, UTC; tests move it by hand.
     std::function<UnixSeconds()> clock;
     std::int64_t refreshTokenLifetimeSeconds = 30 * 24 * 3600;
+    /// The key the test store signs its receipts with; "" refuses every receipt.
+    std::string testStoreKey;
 };
 
 } // namespace AstronautServer

@@ -68,6 +68,9 @@ std::string ServerUsage() {
            "  --result-time-scale N       bound run results as if N seconds passed per real second\n"
            "                              (default 1; for headless autopilot sessions that play\n"
            "                              faster than real time, never for real players)\n"
+           "  --test-store-key KEY        the key that signs the test store's receipts (purchases\n"
+           "                              without money); \"\" refuses every receipt; default: the\n"
+           "                              development key the desktop game uses\n"
            "  --help                      this text\n"
            "\n"
            "SIGINT or SIGTERM stops the server after the requests in flight are answered.\n";
@@ -128,6 +131,8 @@ Expected<ServerOptions, std::string> ParseServerOptions(const std::vector<std::s
             if (!ReadNumber(value, options.resultTimeScale, 1.0, 1e6)) {
                 return "--result-time-scale wants a number from 1 to 1000000, not " + value;
             }
+        } else if (name == "--test-store-key") {
+            options.testStoreKey = value;
         } else if (name == "--durability") {
             if (value != "process" && value != "power") {
                 return "--durability wants process or power, not " + value;

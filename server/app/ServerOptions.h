@@ -4,9 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace AstronautServer {
+
+/// The test store key of a development setup, which the desktop game uses unless its settings
+/// name another. A server that real players reach sets its own, or "" to refuse test receipts.
+inline constexpr std::string_view kDefaultTestStoreKey = "astronaut-test-store-0d4c9b17e2a8f356";
 
 /// The command line of astronaut-server.
 struct ServerOptions {
@@ -31,6 +36,9 @@ struct ServerOptions {
     /// Run results are bounded as if this many seconds passed per real second: for a game that
     /// plays faster than real time (a headless autopilot session on its own loopback server).
     double resultTimeScale = 1;
+    /// The key of the game's test store (purchases without money): its receipts are signed with
+    /// it. "" switches the test store off, so every receipt is refused.
+    std::string testStoreKey = std::string(kDefaultTestStoreKey);
     bool help = false;
 };
 

@@ -111,6 +111,17 @@ const std::vector<std::string> kVersion4 = {
     "CREATE INDEX IF NOT EXISTS request_keys_by_age ON request_keys (player_id, created_at)",
 };
 
+// Store receipts already credited, across all players: the primary key makes a receipt pay once,
+// whoever sends it and however often.
+const std::vector<std::string> kVersion5 = {
+    R"(CREATE TABLE IF NOT EXISTS receipts (
+        receipt_id TEXT PRIMARY KEY,
+        player_id BIGINT NOT NULL REFERENCES players (id),
+        product_id TEXT NOT NULL,
+        created_at BIGINT NOT NULL
+    ))",
+};
+
 } // namespace
 
 std::vector<Migration> SchemaMigrations(SqlDialect dialect) {
@@ -129,6 +140,7 @@ std::vector<Migration> SchemaMigrations(SqlDialect dialect) {
                                    [](const Migration& m) { return m.version > 2; }),
                       Migration{2, kVersion2});
     migrations.push_back(Migration{4, kVersion4});
+    migrations.push_back(Migration{5, kVersion5});
     return migrations;
 }
 

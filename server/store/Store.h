@@ -104,6 +104,11 @@ struct BalanceChange {
     /// transaction, and a call whose key is already there (within kRequestKeySeconds) changes
     /// nothing at all and answers the player as stored now, as a replay.
     std::string requestKey;
+    /// A store receipt this change pays for ("": none), with its product. Recorded in the same
+    /// transaction; a receipt is credited once across all players. When it is there already, a
+    /// change of the same player is a replay (as with a request key) and anyone else's is Conflict.
+    std::string receiptId;
+    std::string receiptProduct;
 };
 
 /// How long a request key is remembered: far beyond any retry of the request, short enough that

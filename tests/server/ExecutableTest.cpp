@@ -127,6 +127,7 @@ TEST(AstronautServer, CommandLine) {
         {{"--database", "x.sqlite", "--tls-cert", "a.pem"}, 2, "go together"},
         {{"--database", "postgresql://nowhere/db"}, 2, "--token-secret-file is required"},
         {{"--database", "x.sqlite", "--bogus", "1"}, 2, "unknown argument"},
+        {{"--database", "x.sqlite", "--test-store-key"}, 2, "--test-store-key needs a value"},
         {{"--database", "/no/such/folder/x.sqlite"}, 1, "secret"},
     };
     for (const Case& c : cases) {

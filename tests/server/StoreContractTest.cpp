@@ -404,6 +404,48 @@ TEST_P(StoreContract, ConcurrentUsesOfOneRefreshTokenLetOneWin) {
     EXPECT_EQ(rotated.load(), 1);
 }
 
+TEST_P(StoreContract, AReceiptPaysOnceWhoeverSendsIt) {
+    const Player buyer = Register("a", "Nova");
+    const Player other = Register("b", "Vega");
+    BalanceChange purchase = Change(buyer, 300, 0);
+    purchase.receiptId = "receipt-1";
+    purchase.receiptProduct = "com.quorvex.astronaut.gem300";
+    bool replayed = true;
+    ASSERT_TRUE(store->ApplyBalanceChange(purchase, &replayed).ok());
+    EXPECT_FALSE(replayed);
+
+    // Its owner sending it again (an answer lost on the way) is a replay that changes nothing.
+    auto again = store->ApplyBalanceChange(purchase, &replayed);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(replayed);
+    EXPECT_EQ(again->honorPoints, 300);
+
+    BalanceChange stolen = Change(other, 300, 0);
+    stolen.receiptId = "receipt-1";
+    stolen.receiptProduct = purchase.receiptProduct;
+    EXPECT_EQ(store->ApplyBalanceChange(stolen).error(), StoreError::Conflict);
+    EXPECT_EQ(store->FindPlayer(other.id)->honorPoints, 0);
+    EXPECT_TRUE(store->Ledger(other.id)->empty());
+    EXPECT_EQ(store->Ledger(buyer.id)->size(), 1u);
+}
+
+TEST_P(StoreContract, AReceiptWhoseChangeFailsIsNotSpent) {
+    const Player buyer = Register("a", "Nova");
+    // The stars part cannot be paid, so the receipt must stay unused for a later, sound change.
+    BalanceChange failing = Change(buyer, 100, -1);
+    failing.receiptId = "receipt-2";
+    failing.receiptProduct = "com.quorvex.astronaut.gem100";
+    EXPECT_EQ(store->ApplyBalanceChange(failing).error(), StoreError::InsufficientBalance);
+    BalanceChange sound = Change(buyer, 100, 0);
+    sound.receiptId = "receipt-2";
+    sound.receiptProduct = failing.receiptProduct;
+    bool replayed = true;
+    auto credited = store->ApplyBalanceChange(sound, &replayed);
+    ASSERT_TRUE(credited.ok());
+    EXPECT_FALSE(replayed);
+    EXPECT_EQ(credited->honorPoints, 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, ::testing::Values(StoreKind::Sqlite), StoreKindName);
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreContract, ::testing::Values(StoreKind::Postgres), StoreKindName);
 

@@ -64,8 +64,13 @@ constexpr const char* kInsertRequestKey = "INSERT INTO request_keys (player_id, 
 constexpr const char* kFindRequestKey =
     "SELECT 1 FROM request_keys WHERE player_id = $1 AND request_key = $2 AND created_at >= $3";
 
-constexpr const char* kInsertUnlock = "INSERT INTO unlocks (player_id, kind, ref, level, created_at) "
-                                      "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING player_id";
+constexpr const char* kInsertReceipt = "INSERT INTO receipts (receipt_id, player_id, product_id, created_at) "
+                                       "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING RETURNING player_id";
+constexpr const char* kReceiptOwner = "SELECT player_id FROM receipts WHERE receipt_id = $1";
+
+constexpr const char* kInsertUnlock =
+    "INSERT INTO unlocks (player_id, kind, ref, level, created_at) "
+    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING player_id";
 constexpr const char* kUnlocks = "SELECT kind, ref, level, created_at FROM unlocks WHERE player_id = $1 "
                                  "ORDER BY created_at, kind, ref, level";
 constexpr const char* kAchievementCounts =
@@ -463,6 +468,27 @@ StoreResult<Player> PostgresStore::ApplyBalanceChange(const BalanceChange& chang
             return StoreError::Unavailable;
         }
         if (PQntuples(record.get()) == 0) {
+            if (replayed) {
+                *replayed = true;
+            }
+            return before;
+        }
+    }
+    if (!change.receiptId.empty()) {
+        // Two players sending one receipt at once wait for each other on its key.
+        Result record =
+            c.Query(kInsertReceipt, change.receiptId, change.playerId, change.receiptProduct, change.now);
+        if (!Succeeded(record)) {
+            return StoreError::Unavailable;
+        }
+        if (PQntuples(record.get()) == 0) {
+            Result owner = c.Query(kReceiptOwner, change.receiptId);
+            if (!Succeeded(owner) || PQntuples(owner.get()) != 1) {
+                return StoreError::Unavailable;
+            }
+            if (Int(owner.get(), 0, 0) != change.playerId) {
+                return StoreError::Conflict;
+            }
             if (replayed) {
                 *replayed = true;
             }

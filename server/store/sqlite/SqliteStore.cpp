@@ -62,6 +62,10 @@ constexpr const char* kInsertRequestKey = "INSERT INTO request_keys (player_id, 
 constexpr const char* kFindRequestKey =
     "SELECT 1 FROM request_keys WHERE player_id = ?1 AND request_key = ?2 AND created_at >= ?3";
 
+constexpr const char* kInsertReceipt = "INSERT INTO receipts (receipt_id, player_id, product_id, created_at) "
+                                       "VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING";
+constexpr const char* kReceiptOwner = "SELECT player_id FROM receipts WHERE receipt_id = ?1";
+
 constexpr const char* kInsertUnlock = "INSERT INTO unlocks (player_id, kind, ref, level, created_at) "
                                       "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT DO NOTHING";
 constexpr const char* kUnlocks =
@@ -546,6 +550,35 @@ StoreResult<Player> SqliteStore::ApplyBalanceChange(const BalanceChange& change,
             return StoreError::Unavailable;
         }
         if (sqlite3_changes(database) == 0) {
+            if (replayed) {
+                *replayed = true;
+            }
+            return before;
+        }
+    }
+    if (!change.receiptId.empty()) {
+        sqlite3_stmt* record = Prepare(kInsertReceipt);
+        if (!record) {
+            return StoreError::Unavailable;
+        }
+        BindAll(record, change.receiptId, change.playerId, change.receiptProduct, change.now);
+        if (sqlite3_step(record) != SQLITE_DONE) {
+            LogFailure("receipt");
+            return StoreError::Unavailable;
+        }
+        if (sqlite3_changes(database) == 0) {
+            sqlite3_stmt* owner = Prepare(kReceiptOwner);
+            if (!owner) {
+                return StoreError::Unavailable;
+            }
+            BindAll(owner, change.receiptId);
+            if (sqlite3_step(owner) != SQLITE_ROW) {
+                LogFailure("receipt owner");
+                return StoreError::Unavailable;
+            }
+            if (sqlite3_column_int64(owner, 0) != change.playerId) {
+                return StoreError::Conflict;
+            }
             if (replayed) {
                 *replayed = true;
             }
