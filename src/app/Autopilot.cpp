@@ -134,7 +134,7 @@ void Autopilot::Update() {
             if (SignIn()) {
                 return;
             }
-            if (TapFirstOf({"BackStorySkip"}, "backstory") ||
+            if (TapFirstOf({"BackStorySkip"}, "backstory") || TapFirstOf({"RatingNotNowButton"}, "rating") ||
                 TapFirstOf({"ControlsTutorial"}, "tutorial-controls")) {
                 return;
             }

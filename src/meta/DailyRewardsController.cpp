@@ -9,6 +9,7 @@
 #include "platform/json/JsonFields.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebRequest.h"
+#include "services/InAppRatingController.h"
 
 #include <chrono>
 #include <cstdio>
@@ -268,8 +269,9 @@ void DailyRewardsController::DailyRewardsFirstTimeConfig() {
 
 void DailyRewardsController::CheckForInAppRating() {
     if (currentDayId > 1) {
-        // The platform layer has no review service yet; the line marks when one would be asked.
-        Platform::Log::Info("daily rewards: a returning player, the in-app rating is due");
+        if (InAppRatingController* rating = InAppRatingController::controller) {
+            rating->InAppRating();
+        }
     }
 }
 

@@ -66,6 +66,7 @@
 #include "scene/InterfaceAssets.h"
 #include "scene/ItemStackScreen.h"
 #include "scene/PickupTemplates.h"
+#include "scene/RatingDialog.h"
 #include "scene/SceneLayers.h"
 #include "scene/SceneTuning.h"
 #include "scene/Screens.h"
@@ -595,6 +596,9 @@ void BuildSpawning(Platform::Scene& scene, Build& build) {
 void BuildAllScreens(Platform::Scene& scene, Build& build) {
     BuildScreens(scene, ScreensInput{*build.game, build.itemFunctioning, build.screens,
                                      build.run.maxContinueScreenCounter});
+    // Over every screen but the save notice; the platform's review service when it has none.
+    constexpr int kRatingOrder = 55;
+    BuildRatingDialog(scene, Platform::UiBuilder{}, kRatingOrder);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/json/Cbor.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/Review.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileIO.h"
 #include "platform/ui/Text.h"
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -908,5 +910,63 @@ TEST(SaveDataController, QuittingTheAppSavesARunsPendingProgressOnce) {
             w.save->OnApplicationQuit();
             EXPECT_FALSE(std::filesystem::exists(w.File())) << "saved once";
         }
+    }
+}
+
+namespace {
+
+/// The platform's review service, counting what it is asked; a ticket is granted unless told.
+struct CountingReview final : Platform::ReviewService {
+    int requests = 0;
+    int launches = 0;
+    bool grant = true;
+    void RequestReview(Done done) override {
+        ++requests;
+        done(grant);
+    }
+    void LaunchReview(Done done) override {
+        ++launches;
+        done(true);
+    }
+};
+
+} // namespace
+
+TEST(InAppRatingController, TheReviewIsAskedOnceAcrossRestarts) {
+    struct Case {
+        const char* why;
+        bool grant;
+        int launches;
+    };
+    const Case cases[] = {
+        {"a ticket granted: the review flow shows", true, 1},
+        {"the ticket refused: no flow, and the flag stays set", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SaveWorld w;
+        auto owned = std::make_unique<CountingReview>();
+        CountingReview& review = *owned;
+        review.grant = c.grant;
+        Platform::Review::SetService(std::move(owned));
+        w.Start();
+        w.world->Frames(1);
+        w.rating->InAppRating();
+        w.world->Frames(3);
+        EXPECT_EQ(review.requests, 1);
+        EXPECT_EQ(review.launches, c.launches);
+        EXPECT_TRUE(w.Stored().askedForReview) << "saved before the platform answered";
+        w.rating->InAppRating();
+        w.world->Frames(3);
+        EXPECT_EQ(review.requests, 1) << "not twice in one session";
+
+        w.Start();
+        w.world->Frames(1);
+        EXPECT_TRUE(w.rating->askedForReview);
+        w.rating->InAppRating();
+        w.world->Frames(3);
+        EXPECT_EQ(review.requests, 1) << "not after a restart";
+        w.world.reset();
+        Platform::Review::SetService(nullptr);
     }
 }
