@@ -1,5 +1,5 @@
 // Pictures of the whole game scene in a real window, offline: the game-over gift closed and
-// opening, and a run flown by the autopilot in a skin.
+// opening, a run flown by the autopilot in a skin, and the rating dialog.
 
 #include "BenchWindow.h"
 
@@ -11,6 +11,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Review.h"
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Button.h"
@@ -186,3 +187,29 @@ static void BM_SkinRunShots(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SkinRunShots)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// With RATING_SHOTS=<folder>, the rating dialog over the home screen, in a window of
+// RATING_WINDOW (WIDTHxHEIGHT, 1280x720 unless given). Nothing without the variable.
+static void BM_RatingShots(benchmark::State& state) {
+    const std::filesystem::path out = ShotsFolder("RATING_SHOTS");
+    if (out.empty()) {
+        state.SkipWithError("RATING_SHOTS is not set");
+        return;
+    }
+    const std::string size = BenchWindowSize("RATING_WINDOW");
+    std::unique_ptr<Platform::SdlWindow> window = OpenBenchWindow(state, "RATING_WINDOW");
+    if (!window) {
+        return;
+    }
+    for (auto _ : state) {
+        GameInWindow world(*window, "rating-shots");
+        Platform::ReviewService* review = Platform::Review::service();
+        if (review == nullptr) {
+            state.SkipWithError("no review service in the game scene");
+            break;
+        }
+        review->LaunchReview([](bool) {});
+        SettleAndShoot(world.engine, *window, out / ("rating-" + size + ".png"));
+    }
+}
+BENCHMARK(BM_RatingShots)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -83,14 +83,14 @@ RatingDialog& BuildRatingDialog(Platform::Scene& scene, const Platform::UiBuilde
     Platform::Canvas& canvas = Platform::UiBuilder::MakeCanvas(scene, "RatingCanvas", sortingOrder);
     Platform::RectTransform& root = canvas.rect();
     Dimmer(root, {0.02f, 0.03f, 0.1f, 0.72f});
-    Platform::RectTransform& panel = ui.Panel(root, {1000, 600});
+    Platform::RectTransform& panel = ui.Panel(root, {1120, 640});
     Platform::Text& title = ui.Label(panel, "ENJOYING ASTRONAUT?", Role::Title, ui.theme().star);
-    Platform::UiBuilder::Place(RectOf(title), Anchor::Top, {0, -50}, Platform::Vector2{900, 110});
+    Platform::UiBuilder::Place(RectOf(title), Anchor::Top, {0, -50}, Platform::Vector2{1020, 110});
     Platform::Text& body =
         ui.Label(panel, "Tap a star to rate the game. Your rating helps other pilots find it.", Role::Body,
                  ui.theme().textSecondary);
     body.wrap = true;
-    Platform::UiBuilder::Place(RectOf(body), Anchor::Top, {0, -170}, Platform::Vector2{860, 110});
+    Platform::UiBuilder::Place(RectOf(body), Anchor::Top, {0, -175}, Platform::Vector2{960, 110});
 
     auto& dialog = scene.CreateObject("RatingDialog").AddComponent<RatingDialog>();
     dialog.canvas = &canvas.gameObject();
@@ -98,7 +98,7 @@ RatingDialog& BuildRatingDialog(Platform::Scene& scene, const Platform::UiBuilde
     for (int star = 1; star <= 5; ++star) {
         Platform::Button& button = ui.IconButton(panel, "ui_icon_star", {130, 130});
         button.gameObject().SetName("RatingStar" + std::to_string(star));
-        Platform::UiBuilder::Place(RectOf(button), Anchor::Center, {(star - 3) * 160.0f, -40});
+        Platform::UiBuilder::Place(RectOf(button), Anchor::Center, {(star - 3) * 170.0f, -60});
         button.AddListener([&dialog, star] { dialog.Answer(star); });
     }
     Platform::Button& later =

@@ -309,6 +309,10 @@ TEST(MainMenu, EveryWindowShapeLaysOutWithoutOverlapOrCutText) {
                       (signedIn ? "menu tab " : "offline notice on tab ") + std::to_string(tab));
             }
         }
+        Platform::GameObject& rating = world.Object("RatingCanvas");
+        rating.SetActive(true);
+        check(&rating, "rating dialog");
+        rating.SetActive(false);
         world.ButtonNamed("SettingsButton").Press();
         check(world.canvases().mainMenuCanvas, "settings", &world.Object("SettingsOverlay"));
         tabs.OpenBuyGemsPanelMainMenu();
