@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/AdsController.h"
+#include "services/RewardAdController.h"
 
 #include <string>
 
@@ -87,9 +88,11 @@ void ContinueButton::OnClickContinueButton(bool skip) {
     SetButtonsInteractable(false);
     if (!skip) {
         if (AdsReady()) {
-            // The rewarded advertisement shows here once the advertisement service exists; until
-            // then the service is never ready and the run ends below.
             UI_AudioController::Play(&UI_AudioController::GuiAudioPool::click);
+            if (auto* rewarded = NS_Singleton::RewardAdController::controller) {
+                rewarded->currentReward = RewardType::ContinueGameReward;
+                rewarded->ShowAd();
+            }
             return;
         }
         SetButtonsInteractable(true);

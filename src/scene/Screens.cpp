@@ -50,6 +50,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiBuilder.h"
 #include "player/ItemFunctioning.h"
+#include "scene/AdCards.h"
 #include "scene/CountryScreen.h"
 #include "scene/CurrencyFlight.h"
 #include "scene/DailyRewardsScreen.h"
@@ -62,6 +63,7 @@
 #include "scene/StarHuntScreen.h"
 #include "services/AdsController.h"
 #include "services/InAppRatingController.h"
+#include "services/InterstitialAdController.h"
 #include "services/RewardAdController.h"
 #include "spawning/TutorialController.h"
 #include "ui/CloseDialogButton.h"
@@ -103,6 +105,8 @@ constexpr int kTutorialOrder = 30;
 constexpr int kBackStoryOrder = 40;
 constexpr int kLoadingOrder = 50;
 constexpr int kNoticeOrder = 60;
+/// Advertisements cover everything, the loading screen too.
+constexpr int kAdCardsOrder = 70;
 
 /// The power-up buttons' size on a big display, against a phone's.
 constexpr float kTabletItemStackScale = 0.85f;
@@ -742,8 +746,12 @@ void BuildScreens(Platform::Scene& scene, const ScreensInput& input) {
     ads.continueGemPrice = input.tuning.defaultContinueGemPrice;
     ads.minGiftButtonGemReward = input.tuning.minGiftButtonGemReward;
     ads.maxGiftButtonGemReward = input.tuning.maxGiftButtonGemReward;
-    // Rewarded advertisements; the platform hands it its advertisement service.
+    // The advertisement units; they play on the platform's advertisement service, which the
+    // cards draw where the platform has no network of its own.
     scene.CreateObject("RewardAdController").AddComponent<NS_Core::NS_Singleton::RewardAdController>();
+    scene.CreateObject("InterstitialAdController")
+        .AddComponent<NS_Core::NS_Singleton::InterstitialAdController>();
+    BuildAdCards(scene, s.ui, kAdCardsOrder);
 
     BuildRun(s);
     BuildHome(s);

@@ -1,4 +1,5 @@
 #include "platform/log/Log.h"
+#include "platform/services/Advertisements.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/GamesService.h"
 #include "platform/services/NetworkReachability.h"
@@ -21,6 +22,10 @@ std::unique_ptr<ReachabilityService>& ReachabilitySlot() {
 }
 std::unique_ptr<GamesServiceClient>& GamesSlot() {
     static std::unique_ptr<GamesServiceClient> slot;
+    return slot;
+}
+std::unique_ptr<AdvertisementService>& AdsSlot() {
+    static std::unique_ptr<AdvertisementService> slot;
     return slot;
 }
 } // namespace
@@ -87,5 +92,10 @@ void GamesService::ReportProgress(const std::string& achievementId, double perce
 std::string GamesService::Email() { return service() != nullptr ? service()->email() : ""; }
 void GamesService::SetService(std::unique_ptr<GamesServiceClient> installed) { GamesSlot() = std::move(installed); }
 GamesServiceClient* GamesService::service() { return GamesSlot().get(); }
+
+void Advertisements::SetService(std::unique_ptr<AdvertisementService> installed) {
+    AdsSlot() = std::move(installed);
+}
+AdvertisementService* Advertisements::service() { return AdsSlot().get(); }
 
 } // namespace Platform

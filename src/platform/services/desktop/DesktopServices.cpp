@@ -1,5 +1,6 @@
 #include "platform/services/desktop/DesktopServices.h"
 
+#include "platform/services/desktop/DesktopAdvertisements.h"
 #include "platform/services/desktop/DesktopGallery.h"
 #include "platform/services/desktop/DesktopReachability.h"
 #include "platform/services/desktop/LocalGamesService.h"
@@ -7,6 +8,7 @@
 #include "platform/storage/Settings.h"
 
 #include "platform/log/Log.h"
+#include "platform/services/Advertisements.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/NetworkReachability.h"
 #include "platform/services/Vibration.h"
@@ -82,6 +84,7 @@ void InstallDesktopServices(const std::filesystem::path& analyticsFile) {
     Vibration::SetService(std::make_unique<ControllerRumble>());
     NetworkReachability::SetService(std::make_unique<DesktopReachability>());
     GallerySaver::SetService(MakeDesktopGallery());
+    Advertisements::SetService(MakeDesktopAdvertisements());
     const JsonValue games = Settings::Section("gamesService");
     const JsonValue* email = games.Find("email");
     GamesService::SetService(std::make_unique<LocalGamesService>(

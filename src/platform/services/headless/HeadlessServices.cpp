@@ -10,11 +10,13 @@ HeadlessServices InstallHeadlessServices(bool reachable) {
     auto reachability = std::make_unique<ScriptedReachability>(reachable);
     auto games = std::make_unique<ScriptedGamesService>(reachable ? ScriptedGamesService::Outcome::SignIn
                                                                   : ScriptedGamesService::Outcome::Fail);
-    HeadlessServices installed{analytics.get(), vibration.get(), reachability.get(), games.get()};
+    auto ads = std::make_unique<ScriptedAdvertisements>();
+    HeadlessServices installed{analytics.get(), vibration.get(), reachability.get(), games.get(), ads.get()};
     Analytics::SetService(std::move(analytics));
     Vibration::SetService(std::move(vibration));
     NetworkReachability::SetService(std::move(reachability));
     GamesService::SetService(std::move(games));
+    Advertisements::SetService(std::move(ads));
     return installed;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/services/GamesService.h"
 #include "platform/services/NetworkReachability.h"
 #include "platform/services/Vibration.h"
+#include "platform/services/headless/ScriptedAdvertisements.h"
 
 #include <functional>
 #include <string>
@@ -79,6 +80,7 @@ struct HeadlessServices {
     RecordingVibration* vibration;
     ScriptedReachability* reachability;
     ScriptedGamesService* games;
+    ScriptedAdvertisements* ads;
 };
 HeadlessServices InstallHeadlessServices(bool reachable = false);
 
