@@ -30,7 +30,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/services/desktop/DesktopReachability.h"
 #include "platform/services/desktop/DesktopServices.h"
+#include "platform/services/Purchases.h"
+#include "platform/services/desktop/TestStore.h"
 #include "platform/services/headless/HeadlessServices.h"
+#include "platform/services/headless/ScriptedPurchases.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
@@ -319,8 +322,12 @@ int Run(const CommandLine& commandLine) {
 
     if (window->isHeadless()) {
         Platform::InstallHeadlessServices(!commandLine.offline);
+        // Purchases wait until something completes or fails them: none is made unasked.
+        Platform::Purchases::SetService(std::make_unique<Platform::ScriptedPurchases>());
     } else {
         Platform::InstallDesktopServices(Platform::DataFolder::File("analytics.log"));
+        // The desktop's store is the test store: its dialog says so, and no money is involved.
+        Platform::Purchases::SetService(std::make_unique<Platform::TestStore>(Platform::TestStoreKey()));
     }
 
     Platform::Engine engine;

@@ -9,6 +9,7 @@
 #include "meta/CurrentBalanceView.h"
 #include "meta/DailyRewardsHomeScreen.h"
 #include "meta/ItemPanel.h"
+#include "meta/BuyGemsPanel.h"
 #include "meta/SkinPanel.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
@@ -29,6 +30,7 @@
 #include "scene/LeaderboardScreen.h"
 #include "scene/ScreenParts.h"
 #include "scene/SkinsScreen.h"
+#include "scene/StoreScreen.h"
 #include "scene/UpgradesScreen.h"
 #include "ui/FlexibleGridLayout.h"
 #include "ui/MenuPanels.h"
@@ -61,6 +63,8 @@ constexpr Color kSettingsDim{0.02f, 0.03f, 0.1f, 0.7f};
 constexpr Color kGold{1.0f, 0.85f, 0.23f, 1};
 constexpr float kBarHeight = 170;
 constexpr Vector2 kTabSize{236, 136};
+/// Above every screen and the advertisement cards: a purchase is asked for from any of them.
+constexpr int kPurchasesOrder = 75;
 
 /// What the builders of one menu share.
 struct Menu {
@@ -118,34 +122,11 @@ RectTransform& PanelArea(RectTransform& parent, const char* name) {
     return panel;
 }
 
-/// A heading and a line of text at the top of a panel that has little else yet.
-void Heading(Menu& m, RectTransform& panel, const char* title, const char* line) {
-    Text& heading = m.ui.Label(panel, title, Role::Title);
-    UiBuilder::Place(RectOf(heading), Anchor::Top, {0, -20}, Vector2{1200, 110});
-    Text& text = m.ui.Label(panel, line, Role::Body);
-    text.wrap = true;
-    UiBuilder::Place(RectOf(text), Anchor::Top, {0, -140}, Vector2{1300, 110});
-}
-
-/// The gem store's three packs.
+/// The gem store's three packs with their buy buttons, and the purchases' own objects (the
+/// controller, the failure pop-up and the test store's dialog) over every screen.
 void BuildStorePacks(Menu& m, RectTransform& panel) {
-    Heading(m, panel, "GEM STORE", "Gem packs for suits, upgrades and continues.");
-    struct Pack {
-        const char* amount;
-        float iconSize;
-    };
-    const Pack packs[] = {{"100", 130}, {"300", 170}, {"1000", 210}};
-    float x = -520;
-    for (const Pack& pack : packs) {
-        RectTransform& card = m.ui.Panel(panel, {440, 520}, true);
-        card.gameObject().SetName(std::string("Pack ") + pack.amount);
-        UiBuilder::Place(card, Anchor::Center, {x, -90});
-        Image& gem = Art(card, "Gems", &m.sprites.Get("ui_icon_gem"), {pack.iconSize, pack.iconSize});
-        UiBuilder::Place(RectOf(gem), Anchor::Center, {0, 60});
-        Text& amount = m.ui.Label(card, std::string(pack.amount) + " GEMS", Role::Heading, kGold);
-        UiBuilder::Place(RectOf(amount), Anchor::Bottom, {0, 90}, Vector2{400, 70});
-        x += 520;
-    }
+    BuildStorePanel(m.scene, m.ui, panel);
+    BuildPurchases(m.scene, m.ui, kPurchasesOrder);
 }
 
 /// The player's totals: stars, gems and the best distance.
@@ -285,17 +266,19 @@ GameObject& BuildBuyGemsPrompt(Menu& m, RectTransform& root, NS_Core::MenuPanels
     line.wrap = true;
     UiBuilder::Place(RectOf(line), Anchor::Top, {0, -260}, Vector2{800, 160});
     GameObject& prompt = overlay.gameObject();
+    auto& buyGems = prompt.AddComponent<NS_Core::BuyGemsPanelMainMenu>();
+    buyGems.buyGemsPanel = &prompt;
+    buyGems.buyGemsChildPanel = &window.gameObject();
+    buyGems.menuPanels = &tabs;
+    buyGems.storeTab = kStoreTab;
     Button& store = m.ui.IconTextButton(window, "ui_icon_store", "GO TO STORE", {420, 120}, Style::Positive);
     store.gameObject().SetName("BuyGemsStoreButton");
     UiBuilder::Place(RectOf(store), Anchor::Bottom, {-120, 40});
-    store.AddListener([&prompt, &tabs] {
-        prompt.SetActive(false);
-        tabs.OnClickTabButton(kStoreTab);
-    });
+    store.AddListener([&buyGems] { buyGems.OnClickBuyGems(); });
     Button& later = m.ui.TextButton(window, "LATER", {200, 120}, Style::Secondary);
     later.gameObject().SetName("BuyGemsLaterButton");
     UiBuilder::Place(RectOf(later), Anchor::Bottom, {230, 40});
-    later.AddListener([&prompt] { prompt.SetActive(false); });
+    later.AddListener([&buyGems] { buyGems.OnClickCancelButton(); });
     prompt.SetActive(false);
     return prompt;
 }
