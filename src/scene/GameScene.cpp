@@ -72,6 +72,7 @@
 #include "scene/Screens.h"
 #include "scene/SoundTemplates.h"
 #include "scene/TrapTemplates.h"
+#include "services/PushNotificationController.h"
 #include "spawning/SpawnLevelController.h"
 #include "spawning/Spawner.h"
 
@@ -599,6 +600,11 @@ void BuildAllScreens(Platform::Scene& scene, Build& build) {
     // Over every screen but the save notice; the platform's review service when it has none.
     constexpr int kRatingOrder = 55;
     BuildRatingDialog(scene, Platform::UiBuilder{}, kRatingOrder);
+    // The push token for the login, and the store's install referrer (nothing on this platform).
+    scene.CreateObject("PushNotificationController")
+        .AddComponent<NS_Core::NS_Singleton::PushNotificationController>();
+    scene.CreateObject("PlayInstallReferrerController")
+        .AddComponent<NS_Core::NS_Singleton::PlayInstallReferrerController>();
 }
 
 } // namespace
