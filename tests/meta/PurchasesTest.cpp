@@ -13,6 +13,7 @@
 #include "platform/storage/FileIO.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
 #include "scene/StoreScreen.h"
 #include "services/IAPController.h"
@@ -318,6 +319,21 @@ TEST(BuyGemsPanel, BuyOpensTheStoreAndCancelBringsTheContinueScreenBack) {
     EXPECT_FALSE(prompt.activeSelf());
     EXPECT_EQ(group.alpha, 1);
     EXPECT_TRUE(group.interactable);
+}
+
+TEST(StorePanelInGame, ShowsTheGemBalanceAsItIsWhenEnabled) {
+    PurchaseWorld world;
+    Platform::GameObject& store = world.Create("StoreInGame");
+    store.SetActive(false);
+    auto& panel = store.AddComponent<QuorvexAstronaut::NS_Core::StorePanelInGame>();
+    panel.gemAmount = &world.Create("GemAmount", &store).AddComponent<Platform::Text>();
+    world.game.gemsSum = 250;
+    store.SetActive(true);
+    EXPECT_EQ(panel.gemAmount->text(), "250");
+    store.SetActive(false);
+    world.game.gemsSum = 40;
+    store.SetActive(true);
+    EXPECT_EQ(panel.gemAmount->text(), "40") << "each time it is enabled again";
 }
 
 } // namespace
