@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
@@ -38,10 +39,17 @@ std::string Seconds(float seconds) {
 
 } // namespace
 
-void AdCards::Awake() {
-    if (Platform::AdvertisementService* ads = Platform::Advertisements::service()) {
-        ads->AttachPresenter(this);
-        attached = true;
+AdCards::~AdCards() {
+    // Only from the service it was attached to: a later one may have another screen.
+    if (attachedTo != nullptr && Platform::Advertisements::service() == attachedTo) {
+        attachedTo->AttachPresenter(nullptr);
+    }
+}
+
+void AdCards::AttachToService() {
+    attachedTo = Platform::Advertisements::service();
+    if (attachedTo != nullptr) {
+        attachedTo->AttachPresenter(this);
     }
 }
 
@@ -49,16 +57,11 @@ void AdCards::Update() {
     if (!IsShowing()) {
         return;
     }
-    elapsed = std::min(length, elapsed + Platform::Time::unscaledDeltaTime());
+    // Real time: the game, and with it its own clocks, stands still behind a card.
+    const float now = Platform::Time::realtimeSinceStartup();
+    elapsed = std::min(length, elapsed + std::max(0.0f, now - lastRealtime));
+    lastRealtime = now;
     ShowState();
-}
-
-void AdCards::OnDestroy() {
-    if (attached) {
-        if (Platform::AdvertisementService* ads = Platform::Advertisements::service()) {
-            ads->AttachPresenter(nullptr);
-        }
-    }
 }
 
 void AdCards::Present(std::string_view adUnitId, bool rewardedCard,
@@ -81,7 +84,13 @@ void AdCards::Present(std::string_view adUnitId, bool rewardedCard,
     hintText->SetText(rewarded ? "Watch to the end for your reward. Closing early pays nothing."
                                : "A word from the Astronaut team.");
     Platform::Log::Info("ads: showing a card for {0}", std::string(adUnitId));
+    lastRealtime = Platform::Time::realtimeSinceStartup();
     card->SetActive(true);
+    // As a phone's advertisement does, the card sends the game to the background until it ends:
+    // nothing of a run that starts behind it moves, and coming back pauses that run.
+    Platform::Engine& engine = gameObject().scene().engine();
+    engine.SetApplicationFocus(false);
+    engine.SetApplicationPause(true);
     ShowState();
 }
 
@@ -116,6 +125,9 @@ void AdCards::ShowState() {
 
 void AdCards::End(ShowCompletionState state) {
     card->SetActive(false);
+    Platform::Engine& engine = gameObject().scene().engine();
+    engine.SetApplicationPause(false);
+    engine.SetApplicationFocus(true);
     // Taken out first: the answer may show the next card at once.
     if (std::function<void(ShowCompletionState)> whenDone = std::exchange(done, {})) {
         whenDone(state);
@@ -182,6 +194,8 @@ AdCards& BuildAdCards(Platform::Scene& scene, const UiBuilder& ui, int order) {
     };
     cards.card = &canvas.gameObject();
     canvas.gameObject().SetActive(false);
+    // At once: the screen is built hidden, so it may not wake before the first advertisement.
+    cards.AttachToService();
     return cards;
 }
 

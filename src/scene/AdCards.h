@@ -23,8 +23,9 @@ namespace QuorvexAstronaut::Scene {
 /// own full-screen cards about its features, one after another, with a countdown in real
 /// seconds. A rewarded card cannot be skipped before its end but can be closed, which pays
 /// nothing; an interstitial can be skipped after `skippableAfter` seconds. Closed after its end,
-/// a card reports COMPLETED. It attaches itself to the installed advertisement service as it
-/// wakes, and leaves it when destroyed.
+/// a card reports COMPLETED. While one shows the game is in the background (no focus, paused
+/// application), as behind a phone's advertisement. Its builder attaches it to the installed
+/// advertisement service; it leaves it when destroyed.
 class AdCards : public Platform::Component, public Platform::AdPresenter {
 public:
     /// One feature's card.
@@ -34,10 +35,11 @@ public:
         const Platform::Sprite* picture = nullptr;
     };
 
-    void Awake() override;
-    /// The countdown, in real seconds: the game stands frozen behind a continue's card.
+    ~AdCards() override;
+    /// Draws the installed advertisement service's advertisements from now on.
+    void AttachToService();
+    /// The countdown, in real seconds: game time stands still behind a card.
     void Update() override;
-    void OnDestroy() override;
 
     /// Shows the next feature's card; a card still on screen ends first as skipped.
     void Present(std::string_view adUnitId, bool rewarded,
@@ -73,9 +75,11 @@ private:
     std::function<void(Platform::ShowCompletionState)> done;
     bool rewarded = false;
     float elapsed = 0;
+    float lastRealtime = 0;
     float length = 0;
     std::size_t nextPromo = 0;
-    bool attached = false;
+    /// Non-owning: the service this screen draws for, or nullptr.
+    Platform::AdvertisementService* attachedTo = nullptr;
 };
 
 /// Builds the cards' screen (hidden) in `order`, above every screen of the game, with the

@@ -5,6 +5,7 @@
 #include "platform/services/Advertisements.h"
 #include "platform/services/desktop/DesktopAdvertisements.h"
 #include "platform/storage/AssetFolder.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBuilder.h"
@@ -63,7 +64,10 @@ TEST(AdCards, ARewardedCardClosedBeforeItsEndPaysNothingAndWatchedToTheEndComple
         w.Show("Rewarded_Android");
         EXPECT_EQ(w.started, std::vector<std::string>{"Rewarded_Android"});
         EXPECT_TRUE(w.cards->card->activeSelf());
+        const float gameTime = Platform::Time::time();
         w.Seconds(c.watched);
+        EXPECT_TRUE(w.engine.isApplicationPaused()) << "the game is in the background behind a card";
+        EXPECT_EQ(Platform::Time::time(), gameTime) << "and its time stands still";
         EXPECT_FALSE(w.ended.has_value()) << "a card plays until the player closes it";
         EXPECT_EQ(w.Label(), c.label);
         EXPECT_TRUE(w.cards->closeButton->IsInteractable()) << "a rewarded card can always be closed";
@@ -71,6 +75,9 @@ TEST(AdCards, ARewardedCardClosedBeforeItsEndPaysNothingAndWatchedToTheEndComple
         ASSERT_TRUE(w.ended.has_value());
         EXPECT_EQ(*w.ended, c.ended);
         EXPECT_FALSE(w.cards->card->activeSelf());
+        EXPECT_FALSE(w.engine.isApplicationPaused());
+        w.Frames(2);
+        EXPECT_GT(Platform::Time::time(), gameTime);
     }
 }
 

@@ -8,11 +8,13 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/desktop/DesktopAdvertisements.h"
 #include "platform/services/headless/HeadlessServices.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
+#include "scene/AdCards.h"
 #include "scene/GameScene.h"
 #include "services/AdsController.h"
 #include "services/RewardAdController.h"
@@ -40,7 +42,11 @@ struct AdGame {
     Platform::Engine engine;
     const bool vibrationWas = NS_Core::VibrationController::isVibrationOn;
 
-    AdGame() {
+    /// `desktopCards`: the desktop's advertisements, drawn by the scene's own cards.
+    explicit AdGame(bool desktopCards = false) {
+        if (desktopCards) {
+            Platform::Advertisements::SetService(Platform::MakeDesktopAdvertisements());
+        }
         Platform::DataFolder::Set(data.Path());
         Platform::RenderWorld::Of(engine).SetBackend(std::make_unique<Platform::NullRenderBackend>());
         Platform::SpriteLibrary& sprites = Platform::RenderWorld::Of(engine).sprites();
@@ -55,6 +61,7 @@ struct AdGame {
         });
     }
     ~AdGame() {
+        Platform::Advertisements::SetService(nullptr);
         // The scene's save file sets the switch every later test would vibrate through.
         NS_Core::VibrationController::isVibrationOn = vibrationWas;
         Platform::Time::SetTimeScale(1);
@@ -88,6 +95,16 @@ struct AdGame {
         Platform::Button* button = found != nullptr ? found->GetComponent<Platform::Button>() : nullptr;
         return button != nullptr && Up(found) && button->IsInteractable() ? button : nullptr;
     }
+    /// From home to the knock-out's continue screen with its advertisement button.
+    void KnockedOut() {
+        ASSERT_TRUE(Press("StartButton"));
+        Press("ControlsTutorial");
+        game().continueScreenAfter = 0;
+        // Every run is long enough for the advertisement's continue screen.
+        game().adsAllowedMeterCount = -1;
+        ASSERT_TRUE(Until([] { return Up(Screens().continueCanvas); })) << "the knock-out";
+        Frames(2);
+    }
     bool Press(const char* name) {
         Platform::Button* button = Usable(name);
         if (button != nullptr) {
@@ -101,13 +118,7 @@ TEST(RewardAdController, AWatchedAdvertisementContinuesTheRunInTheGameScene) {
     AdGame g;
     ASSERT_TRUE(AdGame::Up(AdGame::Screens().homeCanvas));
     EXPECT_TRUE(AdsController::controller->initialized) << "the service started with the scene";
-    ASSERT_TRUE(g.Press("StartButton"));
-    g.Press("ControlsTutorial");
-    g.game().continueScreenAfter = 0;
-    // Every run is long enough for the advertisement's continue screen.
-    g.game().adsAllowedMeterCount = -1;
-    ASSERT_TRUE(g.Until([] { return AdGame::Up(AdGame::Screens().continueCanvas); })) << "the knock-out";
-    g.Frames(2);
+    g.KnockedOut();
 
     ASSERT_NE(g.Usable("ContinueWithAdButton"), nullptr) << "WATCH AD offered once the service is up";
     TestSupport::EventCounter continues{NS_Events::UIEvents::OnClickContinueButton};
@@ -129,6 +140,36 @@ TEST(RewardAdController, AWatchedAdvertisementContinuesTheRunInTheGameScene) {
     EXPECT_EQ(static_cast<int>(g.game().gemsSum), gemsBefore) << "the advertisement paid, not the gems";
     EXPECT_EQ(RewardAdController::controller->currentReward, NS_Core::RewardType::None);
     EXPECT_EQ(continues.calls, 1);
+}
+
+TEST(RewardAdController, TheDesktopCardPaysTheContinueOnlyWhenWatchedToTheEnd) {
+    struct Case {
+        const char* why;
+        float seconds;
+        bool continued;
+    };
+    for (const Case c : {Case{"closed early", 3, false}, Case{"watched to the end", 16, true}}) {
+        SCOPED_TRACE(c.why);
+        AdGame g(true);
+        ASSERT_TRUE(AdsController::controller->initialized);
+        g.KnockedOut();
+        TestSupport::EventCounter continues{NS_Events::UIEvents::OnClickContinueButton};
+        ASSERT_TRUE(g.Press("ContinueWithAdButton"));
+        Platform::GameObject* card = g.engine.activeScene()->Find("AdCardsCanvas", true);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(AdGame::Up(card));
+        g.Frames(static_cast<int>(c.seconds * 60));
+        EXPECT_TRUE(Platform::AudioListener::pause());
+        ASSERT_TRUE(g.Press("AdCloseButton"));
+        g.Frames(3);
+        EXPECT_FALSE(AdGame::Up(card));
+        EXPECT_FALSE(Platform::AudioListener::pause());
+        EXPECT_FALSE(g.engine.isApplicationPaused());
+        EXPECT_EQ(continues.calls, c.continued ? 1 : 0);
+        EXPECT_EQ(AdGame::Up(AdGame::Screens().gameOverCanvas), !c.continued);
+        EXPECT_EQ(AdGame::Up(AdGame::Screens().gameCanvas), c.continued);
+        EXPECT_FALSE(AdGame::Up(AdGame::Screens().continueCanvas));
+    }
 }
 
 } // namespace
