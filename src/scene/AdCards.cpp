@@ -146,10 +146,10 @@ AdCards& BuildAdCards(Platform::Scene& scene, const UiBuilder& ui, int order) {
     backdrop.gameObject().AddComponent<Platform::Image>(&sprites.Get("ui_splash_bg"));
     Dimmer(root, {0.01f, 0.02f, 0.08f, 0.45f});
 
-    Platform::RectTransform& badge = ui.Panel(root, {480, 90}, true);
+    Platform::RectTransform& badge = ui.Panel(root, {540, 90}, true);
     UiBuilder::Place(badge, Anchor::TopLeft, {40, -30});
     cards.kindText = &ui.Label(badge, "AD", Role::Heading, kGold);
-    UiBuilder::Place(RectOf(*cards.kindText), Anchor::Center, {}, Platform::Vector2{440, 70});
+    UiBuilder::Place(RectOf(*cards.kindText), Anchor::Center, {}, Platform::Vector2{500, 70});
 
     Platform::RectTransform& clock = ui.Panel(root, {540, 90}, true);
     UiBuilder::Place(clock, Anchor::TopRight, {-40, -30});

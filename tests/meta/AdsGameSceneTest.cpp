@@ -116,6 +116,7 @@ struct AdGame {
 
 TEST(RewardAdController, AWatchedAdvertisementContinuesTheRunInTheGameScene) {
     AdGame g;
+    g.services.ads->endAtOnce.reset();
     ASSERT_TRUE(AdGame::Up(AdGame::Screens().homeCanvas));
     EXPECT_TRUE(AdsController::controller->initialized) << "the service started with the scene";
     g.KnockedOut();

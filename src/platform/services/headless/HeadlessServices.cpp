@@ -11,6 +11,9 @@ HeadlessServices InstallHeadlessServices(bool reachable) {
     auto games = std::make_unique<ScriptedGamesService>(reachable ? ScriptedGamesService::Outcome::SignIn
                                                                   : ScriptedGamesService::Outcome::Fail);
     auto ads = std::make_unique<ScriptedAdvertisements>();
+    // A headless session (the autopilot) watches every advertisement to the end at once; a test
+    // that ends one by hand clears this.
+    ads->endAtOnce = ShowCompletionState::COMPLETED;
     HeadlessServices installed{analytics.get(), vibration.get(), reachability.get(), games.get(), ads.get()};
     Analytics::SetService(std::move(analytics));
     Vibration::SetService(std::move(vibration));

@@ -74,7 +74,8 @@ private:
     std::function<void(bool)> pending;
 };
 
-/// Installs the headless services; returns them for the caller to script and read.
+/// Installs the headless services; returns them for the caller to script and read. Their
+/// advertisements end as watched as soon as they show.
 struct HeadlessServices {
     RecordingAnalytics* analytics;
     RecordingVibration* vibration;
