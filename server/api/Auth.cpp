@@ -143,4 +143,10 @@ ApiResult CurrentTime(Services& services, const ApiRequest&, const Caller&) {
     return response;
 }
 
+ApiResult LatestAppVersion(Services& services, const ApiRequest&, const Caller&) {
+    ApiResponse response;
+    response.body["version"] = services.latestAppVersion;
+    return response;
+}
+
 } // namespace AstronautServer::Api

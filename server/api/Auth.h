@@ -15,6 +15,8 @@ ApiResult RefreshToken(Services& services, const ApiRequest& request, const Call
 ApiResult CheckProviderId(Services& services, const ApiRequest& request, const Caller& caller);
 /// GET /api/v1/auth/current-time: the server's clock as "YYYY-MM-DDTHH:MM:SSZ" (UTC).
 ApiResult CurrentTime(Services& services, const ApiRequest& request, const Caller& caller);
+/// {"version": the newest version of the game, "" when the server advertises none}.
+ApiResult LatestAppVersion(Services& services, const ApiRequest& request, const Caller& caller);
 
 /// Issues an access token and a new refresh token of a new login family for the player.
 struct TokenPair {

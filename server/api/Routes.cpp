@@ -31,6 +31,7 @@ std::vector<Route> ApiRoutes() {
         {"POST", "/api/v1/auth/refresh-token", kLogin, Api::RefreshToken},
         {"POST", "/api/v1/auth/check-provider-id", kToken, Api::CheckProviderId},
         {"GET", "/api/v1/auth/current-time", kOpen, Api::CurrentTime},
+        {"GET", "/api/v1/app/latest-version", kOpen, Api::LatestAppVersion},
 
         {"GET", "/api/v1/profile/me", kToken, Api::Me},
         {"POST", "/api/v1/profile/check-username-availability", kToken, Api::CheckUsernameAvailability},

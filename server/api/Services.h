@@ -23,6 +23,8 @@ struct Services {
     std::int64_t refreshTokenLifetimeSeconds = 30 * 24 * 3600;
     /// The key the test store signs its receipts with; "" refuses every receipt.
     std::string testStoreKey;
+    /// The newest version of the game, which the update check advertises; "" advertises none.
+    std::string latestAppVersion;
 };
 
 } // namespace AstronautServer

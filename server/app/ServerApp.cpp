@@ -69,7 +69,8 @@ ServerApp::Create(const ServerOptions& options, std::function<UnixSeconds()> clo
     parts->store = std::move(store).value();
     parts->accessTokens.emplace(parts->keys->TokenKey(), options.accessTokenSeconds);
     parts->services.emplace(Services{*parts->store, *parts->keys, *parts->accessTokens, parts->catalogue,
-                                     std::move(clock), options.refreshTokenSeconds, options.testStoreKey});
+                                     std::move(clock), options.refreshTokenSeconds, options.testStoreKey,
+                                     options.latestAppVersion});
     // The boards are read from memory; they are filled before the first request.
     if (auto boards = PrepareBoards(*parts->services); !boards) {
         return "cannot load the leaderboards: " + std::string(StoreErrorName(boards.error()));

@@ -40,6 +40,26 @@ bool SplitListen(const std::string& text, std::string& host, std::uint16_t& port
 
 } // namespace
 
+/// Dotted whole numbers, one to four of them ("1.2.0").
+bool IsPlainVersion(const std::string& text) {
+    int parts = 0;
+    std::size_t digits = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.' && digits > 0) {
+            ++parts;
+            digits = 0;
+        } else {
+            return false;
+        }
+        if (digits > 6) {
+            return false;
+        }
+    }
+    return digits > 0 && parts < 4;
+}
+
 bool IsPostgresUrl(const std::string& database) {
     return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
 }
@@ -71,6 +91,8 @@ std::string ServerUsage() {
            "  --test-store-key KEY        the key that signs the test store's receipts (purchases\n"
            "                              without money); \"\" refuses every receipt; default: the\n"
            "                              development key the desktop game uses\n"
+           "  --latest-app-version V      the game's newest version (such as 1.2.0), which its\n"
+           "                              update check offers; default: none\n"
            "  --help                      this text\n"
            "\n"
            "SIGINT or SIGTERM stops the server after the requests in flight are answered.\n";
@@ -133,6 +155,11 @@ Expected<ServerOptions, std::string> ParseServerOptions(const std::vector<std::s
             }
         } else if (name == "--test-store-key") {
             options.testStoreKey = value;
+        } else if (name == "--latest-app-version") {
+            if (!value.empty() && !IsPlainVersion(value)) {
+                return "--latest-app-version wants a version such as 1.2.0, not " + value;
+            }
+            options.latestAppVersion = value;
         } else if (name == "--durability") {
             if (value != "process" && value != "power") {
                 return "--durability wants process or power, not " + value;

@@ -39,6 +39,8 @@ struct ServerOptions {
     /// The key of the game's test store (purchases without money): its receipts are signed with
     /// it. "" switches the test store off, so every receipt is refused.
     std::string testStoreKey = std::string(kDefaultTestStoreKey);
+    /// Advertised to the game's update check; "" advertises none.
+    std::string latestAppVersion;
     bool help = false;
 };
 

@@ -72,6 +72,7 @@
 #include "scene/Screens.h"
 #include "scene/SoundTemplates.h"
 #include "scene/TrapTemplates.h"
+#include "services/InAppUpdateController.h"
 #include "services/PushNotificationController.h"
 #include "spawning/SpawnLevelController.h"
 #include "spawning/Spawner.h"
@@ -605,6 +606,8 @@ void BuildAllScreens(Platform::Scene& scene, Build& build) {
         .AddComponent<NS_Core::NS_Singleton::PushNotificationController>();
     scene.CreateObject("PlayInstallReferrerController")
         .AddComponent<NS_Core::NS_Singleton::PlayInstallReferrerController>();
+    // Asks for a newer version as the game starts.
+    scene.CreateObject("InAppUpdateController").AddComponent<NS_Core::NS_Singleton::InAppUpdateController>();
 }
 
 } // namespace

@@ -76,14 +76,19 @@ struct WithServer {
     int seeded;
     TestSupport::ServerProcess server;
 
-    explicit WithServer(const ServerSetup& setup)
+    /// `more` goes at the end of the server's command line ("--latest-app-version", "2.0.0").
+    explicit WithServer(const ServerSetup& setup, const std::vector<std::string>& more = {})
         : catalogue(WriteCatalogue(data.folder.File(""), setup)), seeded(Seed(setup.seedPlayers)),
-          server(ASTRONAUT_SERVER_EXECUTABLE,
-                 {"--listen", "127.0.0.1:0", "--database", data.folder.File("server.sqlite").string(),
-                  "--catalogue", catalogue.string(), "--threads", "2",
-                  // Many players sign in from this one address, each with a run right away.
-                  "--logins-per-minute", "100", "--result-time-scale", "100"},
-                 data.folder.File("server.log").string()) {}
+          server(ASTRONAUT_SERVER_EXECUTABLE, Arguments(more), data.folder.File("server.log").string()) {}
+    std::vector<std::string> Arguments(const std::vector<std::string>& more) const {
+        std::vector<std::string> arguments{
+            "--listen", "127.0.0.1:0", "--database", data.folder.File("server.sqlite").string(),
+            "--catalogue", catalogue.string(), "--threads", "2",
+            // Many players sign in from this one address, each with a run right away.
+            "--logins-per-minute", "100", "--result-time-scale", "100"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
     int Seed(int players) {
         if (players == 0) {
             return 0;
@@ -132,7 +137,8 @@ struct BoardsGame : WithServer, TestSupport::TestWorld {
     UiGraphicAssets& assets = Create("UiGraphicAssets").AddComponent<UiGraphicAssets>();
     QuorvexAstronaut::NS_Core::NS_BackEnd::BackStoreResultInfo result;
 
-    explicit BoardsGame(const ServerSetup& setup) : WithServer(setup) {
+    explicit BoardsGame(const ServerSetup& setup, const std::vector<std::string>& serverArguments = {})
+        : WithServer(setup, serverArguments) {
         BackController::BaseUrl.clear();
         EXPECT_NE(server.Port(), 0) << server.FirstLine() << ServerLog();
         EXPECT_TRUE(BackController::SetBaseUrl(server.Url()));

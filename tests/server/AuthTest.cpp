@@ -153,6 +153,16 @@ TEST_F(Auth, TheServerTimeIsUtcInWholeSeconds) {
     EXPECT_EQ(result->body["currentDateTime"], "2024-03-05T07:08:09Z");
 }
 
+TEST_F(Auth, TheUpdateCheckAdvertisesTheConfiguredVersionOrNone) {
+    ApiResult none = backend.Call(Api::LatestAppVersion, 0);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none->body["version"], "");
+    backend.services.latestAppVersion = "1.4.0";
+    ApiResult newer = backend.Call(Api::LatestAppVersion, 0);
+    ASSERT_TRUE(newer.ok());
+    EXPECT_EQ(newer->body["version"], "1.4.0");
+}
+
 TEST_F(Auth, ProviderIdsAreNeverStoredInTheClear) {
     backend.Login("google-secret-player-id");
     ASSERT_TRUE(backend.store->FindPlayer(1).ok());

@@ -128,6 +128,7 @@ TEST(AstronautServer, CommandLine) {
         {{"--database", "postgresql://nowhere/db"}, 2, "--token-secret-file is required"},
         {{"--database", "x.sqlite", "--bogus", "1"}, 2, "unknown argument"},
         {{"--database", "x.sqlite", "--test-store-key"}, 2, "--test-store-key needs a value"},
+        {{"--database", "x.sqlite", "--latest-app-version", "1.2-beta"}, 2, "--latest-app-version wants"},
         {{"--database", "/no/such/folder/x.sqlite"}, 1, "secret"},
     };
     for (const Case& c : cases) {

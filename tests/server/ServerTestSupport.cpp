@@ -137,7 +137,7 @@ const Catalogue& TestCatalogue() {
 
 Backend::Backend(std::unique_ptr<Store> opened, std::int64_t accessSeconds)
     : store(std::move(opened)), tokens(TestKeys().TokenKey(), accessSeconds),
-      services{*store, TestKeys(), tokens, TestCatalogue(), clock.Function(), 30 * 24 * 3600, ""} {}
+      services{*store, TestKeys(), tokens, TestCatalogue(), clock.Function(), 30 * 24 * 3600, "", ""} {}
 
 Backend::LoggedIn Backend::Login(const std::string& providerId) {
     ApiRequest request;
