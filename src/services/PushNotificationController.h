@@ -3,6 +3,7 @@
 #include "backend/BackController.h"
 #include "core/Singleton.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Component.h"
 #include "platform/services/Push.h"
 
 #include <string>
@@ -49,3 +50,10 @@ private:
 class PlayInstallReferrerController : public Singleton<PlayInstallReferrerController> {};
 
 } // namespace QuorvexAstronaut::NS_Core::NS_Singleton
+
+namespace QuorvexAstronaut::NS_Core {
+
+/// The tracking-consent prompt of platforms that require one; this platform asks nothing.
+class AttPermissionRequest : public Platform::Component {};
+
+} // namespace QuorvexAstronaut::NS_Core
